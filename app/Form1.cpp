@@ -1,20 +1,22 @@
 #include "Form1.h"
 
-#include "Artwork.h"
+#include "resources/Artwork.h"
 #include "BrowserPane.h"
-#include "ErrorGuard.h"
-#include "GallerySet.h"
-#include "GalleryWindow.h"
-#include "Label.h"
-#include "LineControl.h"
-#include "MultimediaControl.h"
-#include "PictureBox.h"
-#include "PictureExport.h"
-#include "ProgramStarter.h"
-#include "Services.h"
-#include "Units.h"
+#include "platform/ErrorGuard.h"
+#include "gallery/GallerySet.h"
+#include "gallery/GalleryWindow.h"
+#include "kit/Label.h"
+#include "kit/LineControl.h"
+#include "media/MultimediaControl.h"
+#include "kit/PictureBox.h"
+#include "kit/ProgressPainter.h"
+#include "platform/AppInfo.h"
+#include "gallery/PictureExport.h"
+#include "platform/ProgramStarter.h"
+#include "platform/Services.h"
+#include "kit/Units.h"
 #include "VolumeSlider.h"
-#include "WindowRegistry.h"
+#include "kit/WindowRegistry.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -159,8 +161,10 @@ Form1::Form1(Options options)
                          kit::TitleButton::Minimize | kit::TitleButton::Close),
       m_options(std::move(options))
 {
-    setWindowTitle(QStringLiteral("Trelvane Audio Player"));
+    setWindowTitle(platform::appinfo::title());
 }
+
+void Form1::updateprogress(kit::PictureBox& box, double value) { kit::updateprogress(box, value); }
 
 void Form1::load()
 {
@@ -298,9 +302,7 @@ void Form1::wireCommands()
                 }));
     }
     connect(action(QStringLiteral("Files")), &QAction::triggered, this, platform::guarded([this] {
-                gallery::exportPictures({[this](const QColor& c) { m_exportBar->setForeColor(c); },
-                                         [this](int percent) { updateprogress(*m_exportBar, percent); },
-                                         [this] { m_exportBar->Cls(); }});
+                gallery::exportPictures(*m_exportBar);
             }));
 }
 

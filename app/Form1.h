@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Clock.h"
-#include "ClassicWindow.h"
+#include "kit/ClassicWindow.h"
 
 #include <QHash>
 #include <QString>
@@ -41,10 +41,7 @@ public:
     // creates, loads and shows the window as three steps.
     void load();
 
-    // Turns a picture box into a percentage bar: the value centred as a label,
-    // and a bar from the left edge to the value laid over it in NOT-XOR, so
-    // that the covered part of the label shows inverted. Every call repaints
-    // the whole box; it leaves AutoRedraw on, ScaleWidth 100 and DrawMode 10.
+    // The window's public painter operation; the kit's painter does the work.
     void updateprogress(kit::PictureBox& box, double value);
 
     // The menu item of that name ("Files", "Player", ...).

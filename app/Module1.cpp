@@ -1,7 +1,7 @@
 #include "Module1.h"
 
 #include "Form1.h"
-#include "WindowRegistry.h"
+#include "kit/WindowRegistry.h"
 #include "frmSplash.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "Startup.h"
 
-#include "AppInfo.h"
-#include "Artwork.h"
-#include "Units.h"
+#include "platform/AppInfo.h"
+#include "resources/Artwork.h"
+#include "kit/Units.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,68 +1,54 @@
 #include "frmSplash.h"
 
-#include "AppInfo.h"
-#include "Artwork.h"
-#include "Frame.h"
-#include "ImageControl.h"
-#include "Label.h"
-#include "Units.h"
+#include "kit/Design.h"
+#include "kit/Label.h"
+#include "kit/Units.h"
+#include "platform/AppInfo.h"
+#include "resources/Artwork.h"
 
 namespace app {
 
-using kit::px;
-using kit::twipsRect;
-
 namespace {
 
-kit::Label* blackLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
-                       const QFont& font, Qt::Alignment alignment = Qt::AlignLeft)
+// The splash's layout, row for row; every control lies in the white frame.
+kit::Design splashDesign()
 {
-    auto* label = new kit::Label(parent, QString::fromLatin1(name), geometry, text);
-    label->setFont(font);
-    label->setForeColor(Qt::black);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setAutoSizeToText(true);
-    return label;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return {
+        kit::frame("fraMainFrame", 120, 120, 7275, 4455).back(white).border(kit::BorderStyle::None),
+        kit::image("Image1", 240, 1200, 2700, 2025).in("fraMainFrame").picture("artSplashLogo"),
+        kit::image("Image2", 3960, 3240, 2985, 810).in("fraMainFrame").picture("artOsBadge"),
+        kit::label("lblProductName", 3120, 840, 0, 0).in("fraMainFrame").caption(QStringLiteral("Product"))
+            .fore(black).font("Arial", 15.75, true).autoSize(),
+        kit::label("lblPlatform", 4320, 2280, 2685, 360).in("fraMainFrame")
+            .caption(QStringLiteral("Windows ME/98/95")).fore(black).font("MS Sans Serif", 13.5, true)
+            .alignRight().autoSize(),
+        kit::label("lblVersion", 5475, 2640, 1530, 300).in("fraMainFrame").caption(QStringLiteral("Version 1.30"))
+            .fore(black).alignRight().autoSize(),
+        kit::label("lblCompany", 4680, 3000, 2295, 255).in("fraMainFrame")
+            .caption(QStringLiteral("Trelvane Software")).fore(black).font("MS Sans Serif", 8.25).autoSize(),
+        kit::label("lblCopyright", 3360, 4200, 3615, 255).in("fraMainFrame")
+            .caption(QStringLiteral("Copyright (C) 2001 Trelvane Software")).fore(black)
+            .font("MS Sans Serif", 8.25).autoSize(),
+    };
 }
 
 } // namespace
 
 frmSplash::frmSplash()
-    : kit::ClassicWindow(QStringLiteral("frmSplash"), {px(7500), px(4710)}, kit::TitleButton::None)
+    : kit::ClassicWindow(QStringLiteral("frmSplash"), {kit::px(7500), kit::px(4710)}, kit::TitleButton::None)
 {
     makeCaptionless();
     setBackgroundColor(Qt::black);
     setFont(kit::classicFont(QStringLiteral("MS Sans Serif"), 12, true));
-
-    auto* frame = new kit::Frame(client(), QStringLiteral("fraMainFrame"), twipsRect(120, 120, 7275, 4455));
-    frame->setBackColor(Qt::white);
-    frame->setBorderVisible(false);
-
-    new kit::ImageControl(frame, QStringLiteral("Image1"), kit::twipsPoint(240, 1200),
-                          resources::assetPixmap(QStringLiteral("artSplashLogo")));
-    new kit::ImageControl(frame, QStringLiteral("Image2"), kit::twipsPoint(3960, 3240),
-                          resources::assetPixmap(QStringLiteral("artOsBadge")));
-    blackLabel(frame, "lblProductName", twipsRect(3120, 840, 0, 0), QStringLiteral("Product"),
-               kit::classicFont(QStringLiteral("Arial"), 15.75, true));
-    blackLabel(frame, "lblPlatform", twipsRect(4320, 2280, 2685, 360), QStringLiteral("Windows ME/98/95"),
-               kit::classicFont(QStringLiteral("MS Sans Serif"), 13.5, true), Qt::AlignRight);
-    blackLabel(frame, "lblVersion", twipsRect(5475, 2640, 1530, 300), QStringLiteral("Version 1.30"),
-               font(), Qt::AlignRight);
-    blackLabel(frame, "lblCompany", twipsRect(4680, 3000, 2295, 255), QStringLiteral("Trelvane Software"),
-               kit::defaultFont());
-    blackLabel(frame, "lblCopyright", twipsRect(3360, 4200, 3615, 255),
-               QStringLiteral("Copyright (C) 2001 Trelvane Software"), kit::defaultFont());
+    m_controls = kit::build(client(), splashDesign(), resources::assetPixmap);
     load();
 }
 
 void frmSplash::load()
 {
-    findChild<kit::Label*>(QStringLiteral("lblVersion"))
-        ->setCaption(QStringLiteral("Version %1.%2.%3")
-                         .arg(platform::appinfo::versionMajor)
-                         .arg(platform::appinfo::versionMinor)
-                         .arg(platform::appinfo::versionRevision));
-    findChild<kit::Label*>(QStringLiteral("lblProductName"))->setCaption(platform::appinfo::title());
+    m_controls.get<kit::Label>(QStringLiteral("lblVersion"))->setCaption(platform::appinfo::versionText());
+    m_controls.get<kit::Label>(QStringLiteral("lblProductName"))->setCaption(platform::appinfo::title());
 }
 
 } // namespace app

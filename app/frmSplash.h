@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ClassicWindow.h"
+#include "kit/ClassicWindow.h"
+#include "kit/Design.h"
 
 namespace app {
 
@@ -14,6 +15,8 @@ public:
 
 private:
     void load();
+
+    kit::Controls m_controls;
 };
 
 } // namespace app

@@ -1,5 +1,5 @@
 #include "BrowserPane.h"
-#include "ErrorGuard.h"
+#include "platform/ErrorGuard.h"
 #include "Module1.h"
 #include "Startup.h"
 

@@ -2,13 +2,13 @@
 // picture in the box, for a 520 x 520 and a 1920 x 1080 JPEG, and the copy
 // time of the export's 80 files, without its prompts.
 //   bench_gallery DATA_DIR    the generated installation data (build/resources/data)
-#include "BrowserPane.h"
-#include "FileCopier.h"
-#include "FolderCopy.h"
-#include "GallerySet.h"
-#include "GalleryWindow.h"
-#include "PictureBox.h"
-#include "Startup.h"
+#include "app/BrowserPane.h"
+#include "platform/FileCopier.h"
+#include "support/FolderCopy.h"
+#include "gallery/GallerySet.h"
+#include "gallery/GalleryWindow.h"
+#include "kit/PictureBox.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

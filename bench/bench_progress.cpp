@@ -1,14 +1,13 @@
 // The progress painter's cost: one updateprogress call on a 133 x 13 bar,
 // and the whole 51-call animation with its repaints to a shown window,
 // both in CPU time of this process.
-#include "Artwork.h"
-#include "BrowserPane.h"
-#include "Form1.h"
-#include "PictureBox.h"
-#include "Startup.h"
-#include "Units.h"
+#include "resources/Artwork.h"
+#include "kit/PictureBox.h"
+#include "kit/ProgressPainter.h"
+#include "kit/Units.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <algorithm>
@@ -34,9 +33,9 @@ double median(QList<double> values)
 
 int main(int argc, char* argv[])
 {
-    app::prepareBrowserEngine();
     QApplication application(argc, argv);
-    app::prepareToolkit();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    kit::loadClassicFonts();
 
     QWidget window;
     window.resize(300, 60);
@@ -47,14 +46,13 @@ int main(int argc, char* argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    app::Form1 form;
 
     QList<double> calls, animations;
     for (int round = 0; round < 40; ++round) {
         const double start = cpuMs();
         for (int value = 0; value <= 100; value += 2) {
             const double before = cpuMs();
-            form.updateprogress(bar, value);
+            kit::updateprogress(bar, value);
             calls << cpuMs() - before;
         }
         animations << cpuMs() - start;

@@ -2,11 +2,11 @@
 // window shown, and the process's resident memory one second later, with the
 // web pane loading a page from a loopback server.
 //   bench_startup [runs]     runs the program's start that many times (default 7)
-#include "BrowserPane.h"
-#include "Form1.h"
-#include "LoopbackHttpServer.h"
-#include "Module1.h"
-#include "Startup.h"
+#include "app/BrowserPane.h"
+#include "app/Form1.h"
+#include "support/LoopbackHttpServer.h"
+#include "app/Module1.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

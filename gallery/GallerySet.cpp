@@ -1,6 +1,6 @@
 #include "GallerySet.h"
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace gallery {
 
@@ -15,7 +15,7 @@ QString numbered(const QString& prefix, int k)
 
 GalleryEntry row(int position, const char* window, const char* menuItem, const char* caption,
                  const char* shortcut, const char* windowCaption, const char* folder,
-                 const char* printButton, const char* subject, bool exported)
+                 const char* printButton, const char* subject, bool exported, QSize hintSize)
 {
     return {position,
             QString::fromLatin1(window),
@@ -27,7 +27,8 @@ GalleryEntry row(int position, const char* window, const char* menuItem, const c
             QString::fromLatin1(folder),
             QString::fromLatin1(printButton),
             QString::fromLatin1(subject),
-            exported};
+            exported,
+            hintSize};
 }
 
 } // namespace
@@ -38,17 +39,17 @@ const QList<GalleryEntry>& GallerySet::entries()
     // "Lioriel", and the print buttons are not numbered in gallery order.
     static const QList<GalleryEntry> table{
         row(1, "frmAnzel", "Picture", "Anz&el's Gallery", "Ctrl+A", "Anzel Corrow's Gallery", "Anzel",
-            "Print", "Anzel Corrow", true),
+            "Print", "Anzel Corrow", true, {1695, 1575}),
         row(2, "frmTavi", "Picture2", "&Tavi's Gallery", "Ctrl+G", "Tavi Brenmoor's Gallery", "Tavi",
-            "Print2", "Tavi Brenmoor", true),
+            "Print2", "Tavi Brenmoor", true, {1695, 1815}),
         row(3, "frmIdrav", "Picture3", "&Idra.V's Gallery", "Ctrl+M", "Idrenne Varnel's Gallery", "Idrav",
-            "Print4", "Idrenne Varnel", true),
+            "Print4", "Idrenne Varnel", true, {1695, 1815}),
         row(4, "frmIdrar", "Picture4", "I&dra.R's Gallery", "Ctrl+L", "Idrenne Ruskell's Gallery", "Idrar",
-            "Print5", "Idrenne Ruskell", true),
+            "Print5", "Idrenne Ruskell", true, {1815, 1575}),
         row(5, "frmLioriel", "Picture5", "Li&oriel's Gallery", "Ctrl+T", "Loriel Dunmere's Gallery",
-            "Lioriel", "Print6", "Lioriel Dunmere", true),
+            "Lioriel", "Print6", "Lioriel Dunmere", true, {1815, 1575}),
         row(6, "frmGroup", "Picture6", "G&roup Gallery", "Ctrl+R", "Group Gallery", "Group", "Print3", "",
-            false),
+            false, {1695, 1815}),
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 namespace gallery {
@@ -20,6 +21,7 @@ struct GalleryEntry {
     QString printButton;   // "Print"; the group's is "Print3"
     QString subjectName;   // empty for the group
     bool exported;
+    QSize hintSize;        // twips: the print hint label's size differs from window to window
 };
 
 // The fixed table of the six galleries, in menu order.

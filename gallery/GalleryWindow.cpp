@@ -1,47 +1,44 @@
 #include "GalleryWindow.h"
 
-#include "Artwork.h"
-#include "DefaultPrinter.h"
-#include "ErrorGuard.h"
-#include "Frame.h"
-#include "Label.h"
-#include "PictureBox.h"
-#include "PictureLoader.h"
-#include "Services.h"
-#include "Units.h"
-
-#include <QPushButton>
+#include "kit/Design.h"
+#include "kit/PictureBox.h"
+#include "kit/Units.h"
+#include "platform/DefaultPrinter.h"
+#include "platform/PictureLoader.h"
+#include "platform/Services.h"
+#include "resources/Artwork.h"
 
 namespace gallery {
 
-using kit::px;
-using kit::twipsRect;
-
 namespace {
 
-// Label2's size differs from window to window.
-QSize hintSize(const QString& window)
+// The gallery window's layout, row for row. The sixteen picture buttons
+// stand in two columns in the frame; the hint's size is the gallery's own.
+kit::Design galleryDesign(const GalleryEntry& entry)
 {
-    if (window == QLatin1String("frmAnzel"))
-        return {px(1695), px(1575)};
-    if (window == QLatin1String("frmIdrar") || window == QLatin1String("frmLioriel"))
-        return {px(1815), px(1575)};
-    return {px(1695), px(1815)};
-}
-
-QPushButton* frameButton(QWidget* frame, const QString& name, const QRect& geometry, const QString& caption)
-{
-    auto* button = new QPushButton(caption, frame);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    kit::Design design{
+        kit::frame("Frame1", 120, 240, 1575, 5895).caption(QStringLiteral("Select Picture"))
+            .back(QColor(0, 0, 64)).fore(Qt::white),
+        kit::pictureBox("Picture1", 1920, 360, 7860, 7860).back(QColor(0, 0, 128)).picture("artBackground"),
+        kit::label("Label1", 5040, 120, 1095, 255).caption(QStringLiteral("Picture Viewer")).fore(Qt::white),
+    };
+    for (int k = 1; k <= GallerySet::picturesPerGallery; ++k) {
+        const int row = (k - 1) / 2;
+        design.append(kit::button(QStringLiteral("Command%1").arg(k), k % 2 ? 240 : 840, 480 + 600 * row, 495, 375)
+                          .in("Frame1").caption(QString::number(k)));
+    }
+    design.append(kit::button(entry.printButton, 240, 5280, 1095, 375).in("Frame1").caption(QStringLiteral("Print")));
+    design.append(kit::label("Label2", 120, 6240, entry.hintSize.width(), entry.hintSize.height())
+                      .caption(QStringLiteral("BEFORE PRESSING THE PRINT BUTTON, MAKE SURE YOU HAVE SELECTED ONE "
+                                              "OF THE PICTURE ABOVE, BEFORE PRINTING IMAGE!"))
+                      .fore(QColor(255, 0, 0)).back(Qt::black).font("Arial", 9, true).wrap());
+    return design;
 }
 
 } // namespace
 
 GalleryWindow::GalleryWindow(const GalleryEntry& entry)
-    : kit::ClassicWindow(entry.window, {px(9510), px(6825)},
+    : kit::ClassicWindow(entry.window, {kit::px(9510), kit::px(6825)},
                          kit::TitleButton::Minimize | kit::TitleButton::Maximize | kit::TitleButton::Close),
       m_entry(entry)
 {
@@ -49,36 +46,12 @@ GalleryWindow::GalleryWindow(const GalleryEntry& entry)
     setWindowIcon(resources::assetIcon(QStringLiteral("icoFlag")));
     setBackgroundColor(Qt::black);
 
-    auto* frame = new kit::Frame(client(), QStringLiteral("Frame1"), twipsRect(120, 240, 1575, 5895),
-                                 QStringLiteral("Select Picture"));
-    frame->setBackColor(QColor(0, 0, 64));
-    frame->setForeColor(Qt::white);
-
-    m_viewer = new kit::PictureBox(client(), QStringLiteral("Picture1"), twipsRect(1920, 360, 7860, 7860));
-    m_viewer->setBackColor(QColor(0, 0, 128));
+    const kit::Controls controls = kit::build(client(), galleryDesign(entry), resources::assetPixmap);
+    m_viewer = controls.get<kit::PictureBox>(QStringLiteral("Picture1"));
     m_viewer->setAutoSize(true);
-    m_viewer->setPicture(resources::assetImage(QStringLiteral("artBackground")));
-
-    auto* title = new kit::Label(client(), QStringLiteral("Label1"), twipsRect(5040, 120, 1095, 255),
-                                 QStringLiteral("Picture Viewer"));
-    title->setForeColor(Qt::white);
-
-    for (int k = 1; k <= GallerySet::picturesPerGallery; ++k) {
-        const int row = (k - 1) / 2;
-        const QRect place = twipsRect(k % 2 ? 240 : 840, 480 + 600 * row, 495, 375);
-        auto* button = frameButton(frame, QStringLiteral("Command%1").arg(k), place, QString::number(k));
-        connect(button, &QPushButton::clicked, this, platform::guarded([this, k] { showPicture(k); }));
-    }
-    auto* print = frameButton(frame, entry.printButton, twipsRect(240, 5280, 1095, 375), QStringLiteral("Print"));
-    connect(print, &QPushButton::clicked, this, platform::guarded([this] { printShownPicture(); }));
-
-    auto* hint = new kit::Label(client(), QStringLiteral("Label2"), QRect(QPoint(px(120), px(6240)), hintSize(entry.window)),
-                                QStringLiteral("BEFORE PRESSING THE PRINT BUTTON, MAKE SURE YOU HAVE SELECTED ONE OF "
-                                               "THE PICTURE ABOVE, BEFORE PRINTING IMAGE!"));
-    hint->setForeColor(QColor(255, 0, 0));
-    hint->setBackColor(Qt::black);
-    hint->setFont(kit::classicFont(QStringLiteral("Arial"), 9, true));
-    hint->setWordWrap(true);
+    for (int k = 1; k <= GallerySet::picturesPerGallery; ++k)
+        controls.onClick(QStringLiteral("Command%1").arg(k), [this, k] { showPicture(k); });
+    controls.onClick(entry.printButton, [this] { printShownPicture(); });
 }
 
 void GalleryWindow::showPicture(int k)

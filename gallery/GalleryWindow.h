@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassicWindow.h"
+#include "kit/ClassicWindow.h"
 #include "GallerySet.h"
 
 namespace kit {

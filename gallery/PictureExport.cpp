@@ -1,9 +1,12 @@
 #include "PictureExport.h"
 
-#include "FileCopier.h"
+#include "kit/PictureBox.h"
+#include "kit/ProgressPainter.h"
+#include "platform/AppInfo.h"
+#include "platform/FileCopier.h"
 #include "GallerySet.h"
-#include "MessageBox.h"
-#include "Services.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
 
 namespace gallery {
 
@@ -17,7 +20,7 @@ bool userSaysNo(const QString& question)
 
 } // namespace
 
-void exportPictures(const ExportBar& bar)
+void exportPictures(kit::PictureBox& bar)
 {
     if (userSaysNo(QStringLiteral("Are you sure you want to convert all the picture files into jpg format?")))
         return;
@@ -36,12 +39,12 @@ void exportPictures(const ExportBar& bar)
     // The bar runs only once the copying is done: it shows no real progress.
     bar.setForeColor(QColor(0, 0, 255));
     for (int percent = 0; percent <= 100; percent += 2)
-        bar.paint(percent);
-    bar.clear();
+        kit::updateprogress(bar, percent);
+    bar.Cls();
     platform::messageBox(QStringLiteral("Successfully converted files! The files are located in Converted "
                                         "directory of the programs directory."),
                          platform::Buttons::Ok, platform::Icon::Information,
-                         QStringLiteral("Trelvane Audio Player"));
+                         platform::appinfo::title());
 }
 
 } // namespace gallery

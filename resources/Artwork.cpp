@@ -1,6 +1,6 @@
 #include "Artwork.h"
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderCopy.h"
+#include "support/FolderCopy.h"
 
 #include <QTemporaryDir>
 

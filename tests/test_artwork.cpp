@@ -1,5 +1,5 @@
-#include "Artwork.h"
-#include "VersionBlock.h"
+#include "resources/Artwork.h"
+#include "resources/VersionBlock.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

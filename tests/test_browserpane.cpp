@@ -1,7 +1,7 @@
-#include "BrowserPane.h"
-#include "Form1.h"
-#include "LoopbackHttpServer.h"
-#include "ShellTestMain.h"
+#include "app/BrowserPane.h"
+#include "app/Form1.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ShellTestMain.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "AppError.h"
-#include "ErrorGuard.h"
-#include "PictureLoader.h"
-#include "ScriptedMessageBox.h"
-#include "ServiceSwap.h"
-#include "Services.h"
+#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
+#include "platform/PictureLoader.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ServiceSwap.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "Artwork.h"
-#include "Form1.h"
+#include "resources/Artwork.h"
+#include "app/Form1.h"
 #include "GalleryFixture.h"
-#include "PictureBox.h"
-#include "ScriptedMessageBox.h"
-#include "ScriptedServices.h"
-#include "ServiceSwap.h"
-#include "ShellTestMain.h"
+#include "kit/PictureBox.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedServices.h"
+#include "support/ServiceSwap.h"
+#include "support/ShellTestMain.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "FileCopier.h"
-#include "PrivateMounts.h"
+#include "platform/AppError.h"
+#include "platform/FileCopier.h"
+#include "support/PrivateMounts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "GallerySet.h"
+#include "gallery/GallerySet.h"
 
 #include <QTest>
 

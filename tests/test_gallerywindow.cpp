@@ -1,13 +1,13 @@
-#include "Form1.h"
+#include "app/Form1.h"
 #include "GalleryFixture.h"
-#include "GalleryWindow.h"
-#include "PictureBox.h"
-#include "ScriptedMessageBox.h"
-#include "ScriptedServices.h"
-#include "ServiceSwap.h"
-#include "ShellTestMain.h"
-#include "Artwork.h"
-#include "WindowRegistry.h"
+#include "gallery/GalleryWindow.h"
+#include "kit/PictureBox.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedServices.h"
+#include "support/ServiceSwap.h"
+#include "support/ShellTestMain.h"
+#include "resources/Artwork.h"
+#include "kit/WindowRegistry.h"
 
 #include <QAction>
 #include <QPushButton>

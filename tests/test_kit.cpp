@@ -1,9 +1,9 @@
-#include "ClassicWindow.h"
-#include "GraphicButton.h"
-#include "LineControl.h"
-#include "PictureBox.h"
-#include "Units.h"
-#include "WindowRegistry.h"
+#include "kit/ClassicWindow.h"
+#include "kit/GraphicButton.h"
+#include "kit/LineControl.h"
+#include "kit/PictureBox.h"
+#include "kit/Units.h"
+#include "kit/WindowRegistry.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Form1.h"
-#include "RecordingProgramStarter.h"
-#include "ScriptedMessageBox.h"
-#include "ServiceSwap.h"
-#include "ShellTestMain.h"
+#include "app/Form1.h"
+#include "support/RecordingProgramStarter.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ServiceSwap.h"
+#include "support/ShellTestMain.h"
 
 #include <QClipboard>
 #include <QDir>

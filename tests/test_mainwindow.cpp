@@ -1,7 +1,7 @@
-#include "Clock.h"
-#include "Form1.h"
-#include "LineControl.h"
-#include "ShellTestMain.h"
+#include "app/Clock.h"
+#include "app/Form1.h"
+#include "kit/LineControl.h"
+#include "support/ShellTestMain.h"
 
 #include <QCalendarWidget>
 #include <QFontInfo>

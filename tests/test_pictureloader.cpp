@@ -1,5 +1,5 @@
-#include "AppError.h"
-#include "PictureLoader.h"
+#include "platform/AppError.h"
+#include "platform/PictureLoader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "Artwork.h"
+#include "resources/Artwork.h"
 #include "GalleryFixture.h"
-#include "GalleryWindow.h"
-#include "PictureBox.h"
-#include "ScriptedMessageBox.h"
-#include "ServiceSwap.h"
-#include "ShellTestMain.h"
+#include "gallery/GalleryWindow.h"
+#include "kit/PictureBox.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ServiceSwap.h"
+#include "support/ShellTestMain.h"
 
 #include <QPageLayout>
 #include <QPrinter>

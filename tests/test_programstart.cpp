@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "ProgramStarter.h"
-#include "WindowsHost.h"
+#include "platform/AppError.h"
+#include "platform/ProgramStarter.h"
+#include "platform/WindowsHost.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "Artwork.h"
-#include "Form1.h"
-#include "PictureBox.h"
-#include "ShellTestMain.h"
-#include "Units.h"
+#include "resources/Artwork.h"
+#include "kit/PictureBox.h"
+#include "kit/ProgressPainter.h"
+#include "support/KitTestMain.h"
+#include "kit/Units.h"
 
 #include <functional>
 
@@ -89,8 +89,7 @@ private slots:
 void TestProgress::zeroShowsThePercentSignAloneAndNoBar()
 {
     BarBox bar;
-    app::Form1 form;
-    form.updateprogress(bar.box, 0);
+    kit::updateprogress(bar.box, 0);
     QCOMPARE(barEndOf(bar.box.image()), 0);
     const LabelPixels label = labelPixels(bar.box.image(), 0);
     QVERIFY(label.leftOfBarEnd.isEmpty());
@@ -106,8 +105,7 @@ void TestProgress::zeroShowsThePercentSignAloneAndNoBar()
 void TestProgress::hundredInvertsTheWholeBoxAndTheLabel()
 {
     BarBox bar;
-    app::Form1 form;
-    form.updateprogress(bar.box, 100);
+    kit::updateprogress(bar.box, 100);
     QCOMPARE(barEndOf(bar.box.image()), 133);
     const LabelPixels label = labelPixels(bar.box.image(), 133);
     QVERIFY(label.rightOfBarEnd.isEmpty());
@@ -119,8 +117,7 @@ void TestProgress::hundredInvertsTheWholeBoxAndTheLabel()
 void TestProgress::fiftySplitsTheLabelAtTheMiddle()
 {
     BarBox bar;
-    app::Form1 form;
-    form.updateprogress(bar.box, 50);
+    kit::updateprogress(bar.box, 50);
     const int end = barEndOf(bar.box.image());
     QVERIFY2(end == 66 || end == 67, qPrintable(QString::number(end)));
     for (int y = 0; y < 13; y += 12) // rows without label pixels: the bar is a clean edge
@@ -139,15 +136,14 @@ void TestProgress::fiftySplitsTheLabelAtTheMiddle()
 void TestProgress::eachCallStartsFromTheStrip()
 {
     BarBox fresh, stepped;
-    app::Form1 form;
-    form.updateprogress(fresh.box, 20);
+    kit::updateprogress(fresh.box, 20);
     for (int value : {100, 60, 100, 20})
-        form.updateprogress(stepped.box, value);
+        kit::updateprogress(stepped.box, value);
     QCOMPARE(stepped.box.image(), fresh.box.image());
     QCOMPARE(barEndOf(stepped.box.image()), barEndOf(fresh.box.image()));
 
     for (int value = 0; value <= 100; value += 2)
-        form.updateprogress(stepped.box, value);
+        kit::updateprogress(stepped.box, value);
     stepped.box.Cls();
     QCOMPARE(stepped.box.image(), stripInside());
 }
@@ -155,13 +151,12 @@ void TestProgress::eachCallStartsFromTheStrip()
 void TestProgress::leavesItsSettingsBehind()
 {
     BarBox bar;
-    app::Form1 form;
     QVERIFY(!bar.box.AutoRedraw());
-    form.updateprogress(bar.box, 40);
+    kit::updateprogress(bar.box, 40);
     QVERIFY(bar.box.AutoRedraw());
     QCOMPARE(bar.box.ScaleWidth(), 100.0);
     QCOMPARE(bar.box.DrawMode(), 10);
-    form.updateprogress(bar.box, 42);
+    kit::updateprogress(bar.box, 42);
     QVERIFY(bar.box.AutoRedraw());
     bar.box.Cls();
     QCOMPARE(bar.box.image(), stripInside());
@@ -172,9 +167,8 @@ void TestProgress::leavesItsSettingsBehind()
 void TestProgress::longerLabelsStartFurtherLeft()
 {
     BarBox two, hundred;
-    app::Form1 form;
-    form.updateprogress(two.box, 2);
-    form.updateprogress(hundred.box, 100);
+    kit::updateprogress(two.box, 2);
+    kit::updateprogress(hundred.box, 100);
     const QRect twoLabel = labelPixels(two.box.image(), barEndOf(two.box.image())).bounds;
     const QRect hundredLabel = labelPixels(hundred.box.image(), 133).bounds;
     QVERIFY2(hundredLabel.left() < twoLabel.left(),
@@ -187,9 +181,8 @@ void TestProgress::screenShowsThePersistentImage()
     BarBox bar;
     bar.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar.form));
-    app::Form1 form;
     for (int value : {0, 38, 100}) {
-        form.updateprogress(bar.box, value);
+        kit::updateprogress(bar.box, value);
         QCOMPARE(bar.box.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 133, 13),
                  bar.box.image());
     }
@@ -238,5 +231,5 @@ void TestProgress::drawModes()
         QCOMPARE(box.image().pixelColor(at), expected);
 }
 
-TRELVANE_SHELL_TEST_MAIN(TestProgress)
+TRELVANE_KIT_TEST_MAIN(TestProgress)
 #include "test_progress.moc"

@@ -1,5 +1,5 @@
-#include "AppError.h"
-#include "WindowsRegistry.h"
+#include "platform/AppError.h"
+#include "platform/WindowsRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

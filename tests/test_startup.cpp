@@ -1,7 +1,7 @@
-#include "Form1.h"
-#include "Label.h"
-#include "Module1.h"
-#include "ShellTestMain.h"
+#include "app/Form1.h"
+#include "kit/Label.h"
+#include "app/Module1.h"
+#include "support/ShellTestMain.h"
 
 #include <QApplication>
 #include <QTest>

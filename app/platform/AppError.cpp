@@ -13,6 +13,7 @@ QString describe(ErrorCode code)
     case ErrorCode::FileNotFound: return QStringLiteral("File not found");
     case ErrorCode::DeviceIoError: return QStringLiteral("Device I/O error");
     case ErrorCode::DiskFull: return QStringLiteral("Disk full");
+    case ErrorCode::DeviceUnavailable: return QStringLiteral("Device unavailable");
     case ErrorCode::PermissionDenied: return QStringLiteral("Permission denied");
     case ErrorCode::PathFileAccessError: return QStringLiteral("Path/File access error");
     case ErrorCode::PathNotFound: return QStringLiteral("Path not found");

@@ -12,6 +12,7 @@ enum class ErrorCode {
     FileNotFound = 53,
     DeviceIoError = 57,
     DiskFull = 61,
+    DeviceUnavailable = 68,
     PermissionDenied = 70,
     PathFileAccessError = 75,
     PathNotFound = 76,

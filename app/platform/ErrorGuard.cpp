@@ -19,23 +19,32 @@ void report(const AppError& error)
     }
 }
 
-} // namespace
-
-bool runGuarded(const std::function<void()>& handler)
+// Runs the handler and hands any error, as the program's error value, to
+// the sink.
+bool runCatching(const std::function<void()>& handler, void (*sink)(const AppError&))
 {
     try {
         handler();
         return true;
     } catch (const AppError& error) {
-        report(error);
+        sink(error);
     } catch (const std::bad_alloc&) {
-        report(AppError(ErrorCode::OutOfMemory, {}));
+        sink(AppError(ErrorCode::OutOfMemory, {}));
     } catch (const std::exception& e) {
-        report(AppError(ErrorCode::InternalError, QString::fromLocal8Bit(e.what())));
+        sink(AppError(ErrorCode::InternalError, QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        report(AppError(ErrorCode::InternalError, {}));
+        sink(AppError(ErrorCode::InternalError, {}));
     }
     return false;
+}
+
+} // namespace
+
+bool runGuarded(const std::function<void()>& handler) { return runCatching(handler, report); }
+
+bool runTrapped(const std::function<void()>& handler)
+{
+    return runCatching(handler, [](const AppError&) {});
 }
 
 } // namespace platform

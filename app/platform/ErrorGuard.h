@@ -12,6 +12,11 @@ namespace platform {
 // its end.
 bool runGuarded(const std::function<void()>& handler);
 
+// Runs a handler under a silent trap: an error ends it at the failing step,
+// what it did before stays done, and nothing is shown. The media commands
+// end this way. Returns whether the handler ran to its end.
+bool runTrapped(const std::function<void()>& handler);
+
 // Wraps a handler for connect(): the slot runs it under the guard.
 template <typename Handler> auto guarded(Handler handler)
 {

@@ -1,6 +1,6 @@
 #include "MessageBox.h"
 
-#include "AppInfo.h"
+#include "platform/AppInfo.h"
 #include "Services.h"
 
 #include <QApplication>

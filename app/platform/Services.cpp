@@ -2,7 +2,9 @@
 
 #include "DefaultPrinter.h"
 #include "FileCopier.h"
+#include "MediaDevice.h"
 #include "MessageBox.h"
+#include "OpenFileDialog.h"
 #include "PictureLoader.h"
 #include "ProgramStarter.h"
 
@@ -24,7 +26,9 @@ Services::Services()
       m_fileCopier(std::make_unique<AtomicFileCopier>()),
       m_pictureLoader(std::make_unique<FilePictureLoader>()),
       m_programStarter(std::make_unique<HostProgramStarter>()),
-      m_printer(std::make_unique<DefaultPrinter>())
+      m_printer(std::make_unique<DefaultPrinter>()),
+      m_openFileDialog(std::make_unique<QtOpenFileDialog>()),
+      m_mediaDevices(std::make_unique<NoMediaDevices>())
 {
 }
 
@@ -59,6 +63,16 @@ std::unique_ptr<ProgramStarter> Services::replace(std::unique_ptr<ProgramStarter
 std::unique_ptr<PrinterService> Services::replace(std::unique_ptr<PrinterService> service)
 {
     return swapIn(m_printer, std::move(service));
+}
+
+std::unique_ptr<OpenFileDialogService> Services::replace(std::unique_ptr<OpenFileDialogService> service)
+{
+    return swapIn(m_openFileDialog, std::move(service));
+}
+
+std::unique_ptr<MediaDevices> Services::replace(std::unique_ptr<MediaDevices> service)
+{
+    return swapIn(m_mediaDevices, std::move(service));
 }
 
 } // namespace platform

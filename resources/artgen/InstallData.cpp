@@ -1,6 +1,6 @@
 #include "InstallData.h"
 
-#include "Artwork.h"
+#include "ArtworkDrawing.h"
 #include "Encoders.h"
 #include "Sketch.h"
 

@@ -2,7 +2,7 @@
 //   trelvane-artgen --artwork DIR    the eleven window assets, for the resources
 //   trelvane-artgen --data DIR       Pictures/ and Logos/ of the installation folder
 //   trelvane-artgen --icons DIR      the program icon for the desktop's hicolor theme
-#include "Artwork.h"
+#include "ArtworkDrawing.h"
 #include "InstallData.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppError.h"
-#include "DefaultPrinter.h"
-#include "FileCopier.h"
-#include "PictureLoader.h"
+#include "platform/AppError.h"
+#include "platform/DefaultPrinter.h"
+#include "platform/FileCopier.h"
+#include "platform/PictureLoader.h"
 
 #include <QImage>
 #include <QList>

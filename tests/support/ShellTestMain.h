@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BrowserPane.h"
-#include "Form1.h"
-#include "Startup.h"
+#include "app/BrowserPane.h"
+#include "app/Form1.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QTest>

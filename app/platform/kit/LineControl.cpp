@@ -5,14 +5,14 @@
 namespace kit {
 
 LineControl::LineControl(QWidget* parent, const QString& name, const QLine& line,
-                         const QColor& color, DrawMode mode)
-    : QWidget(parent), m_line(line), m_color(color), m_mode(mode)
+                         const QColor& color, DrawMode mode, int width)
+    : QWidget(parent), m_line(line), m_color(color), m_mode(mode), m_width(width)
 {
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    // The widget covers the line's bounding box, one pixel wide at the least.
-    setGeometry(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1));
+    // The widget covers the line's bounding box, as wide as the pen at the least.
+    setGeometry(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, width, width));
 }
 
 void LineControl::paintEvent(QPaintEvent*)
@@ -20,7 +20,7 @@ void LineControl::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!applyDrawMode(painter, m_mode))
         return;
-    painter.setPen(QPen(m_color, 1));
+    painter.setPen(QPen(m_color, m_width));
     painter.drawLine(m_line.translated(-pos()));
 }
 

@@ -1,6 +1,6 @@
 #include "PictureBox.h"
 
-#include "AppError.h"
+#include "platform/AppError.h"
 #include "Units.h"
 
 #include <QPainter>

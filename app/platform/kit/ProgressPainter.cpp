@@ -1,10 +1,10 @@
-#include "Form1.h"
+#include "ProgressPainter.h"
 
 #include "PictureBox.h"
 
 #include <QtMath>
 
-namespace app {
+namespace kit {
 
 namespace {
 
@@ -18,13 +18,13 @@ QString hashFormat(double value)
 
 } // namespace
 
-void Form1::updateprogress(kit::PictureBox& box, double value)
+void updateprogress(PictureBox& box, double value)
 {
     if (!box.AutoRedraw())
         box.setAutoRedraw(true);
     box.Cls();
     box.setScaleWidth(100);
-    box.setDrawMode(static_cast<int>(kit::DrawMode::NotXorPen));
+    box.setDrawMode(static_cast<int>(DrawMode::NotXorPen));
     const QString label = hashFormat(value) + QStringLiteral("%");
     box.setCurrentX(50 - box.TextWidth(label) / 2);
     const double height = box.ScaleHeight();
@@ -34,4 +34,4 @@ void Form1::updateprogress(kit::PictureBox& box, double value)
     box.Refresh();
 }
 
-} // namespace app
+} // namespace kit

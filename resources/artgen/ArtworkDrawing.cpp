@@ -1,4 +1,4 @@
-#include "Artwork.h"
+#include "ArtworkDrawing.h"
 
 #include "Encoders.h"
 #include "Sketch.h"
