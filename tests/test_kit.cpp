@@ -1,12 +1,20 @@
 #include "kit/ClassicWindow.h"
+#include "kit/Design.h"
+#include "kit/Label.h"
 #include "kit/GraphicButton.h"
 #include "kit/LineControl.h"
 #include "kit/PictureBox.h"
 #include "kit/Units.h"
 #include "kit/WindowRegistry.h"
+#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
+#include "support/LayoutCheck.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ServiceSwap.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -35,6 +43,8 @@ private slots:
     void whiteLineIsWhiteWhateverItsColour();
     void pictureBoxSizesToItsPictureInsideItsBorder();
     void graphicButtonShowsThePictureCentre();
+    void designTableBuildsItsControls();
+    void clickHandlersRunUnderTheGuardOrTheSilentTrap();
 };
 
 void TestKit::twipsToPixels()
@@ -120,6 +130,70 @@ void TestKit::graphicButtonShowsThePictureCentre()
     const QPoint probe(6, 12);
     const QPoint inPicture = probe - QPoint((169 - 520) / 2, (25 - 520) / 2);
     QCOMPARE(shown.pixelColor(probe), picture.pixelColor(inPicture));
+}
+
+void TestKit::designTableBuildsItsControls()
+{
+    const QImage texture = coordinatePicture({520, 520});
+    int fetched = 0;
+    const kit::PictureSource pictures = [&](const QString& asset) {
+        ++fetched;
+        return asset == "artBackground" ? QPixmap::fromImage(texture) : QPixmap();
+    };
+    const kit::Design design{
+        kit::label("Label1", 1920, 240, 3615, 495).caption("Startup/Shutdown Screens").fore(kit::rgb(255, 0, 255))
+            .back(Qt::black).font("Times New Roman", 15.75, true),
+        kit::frame("Frame1", 120, 600, 3000, 3000).caption("Select Picture"),
+        kit::graphicButton("Command2", 120, 240, 975, 315).in("Frame1").caption("GO!").picture("artBackground"),
+        kit::pictureBox("Picture1", 120, 4200, 3735, 285).back(kit::rgb(0, 0, 128)).picture("artBackground"),
+        kit::graphicButton("Command1", 360, 3240, 975, 315).caption("Preview").picture("artBackground").tab(-1),
+    };
+    kit::ClassicWindow window("frmStartup", {497, 467}, kit::TitleButton::Close);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    const kit::Controls controls = kit::build(window.client(), design, pictures);
+
+    const QStringList differences = layoutDifferences(&window, design);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    QCOMPARE(controls.names(), (QStringList{"Label1", "Frame1", "Command2", "Picture1", "Command1"}));
+    // Twips become whole pixels; a control in a frame is placed in the frame.
+    QCOMPARE(controls["Picture1"]->geometry(), QRect(8, 280, 249, 19));
+    QCOMPARE(controls["Command2"]->parentWidget(), controls["Frame1"]);
+    QCOMPARE(controls["Command2"]->geometry(), QRect(8, 16, 65, 21));
+    QCOMPARE(controls.get<kit::PictureBox>("Picture1")->image().pixelColor(5, 7), texture.pixelColor(5, 7));
+    QCOMPARE(fetched, 1); // three rows show the texture; it is fetched once
+    // Labels and frames take no focus; the others follow their tab places,
+    // row order where none is given.
+    QCOMPARE(tabOrder(&window), (QStringList{"Command1", "Command2", "Picture1"}));
+}
+
+void TestKit::clickHandlersRunUnderTheGuardOrTheSilentTrap()
+{
+    ServiceSwap<ScriptedMessageBox> boxes(std::make_unique<ScriptedMessageBox>(QList<platform::Answer>{platform::Answer::Ok}));
+    QWidget host;
+    const kit::Controls controls = kit::build(&host, {kit::button("Command1", 0, 0, 975, 315).caption("Preview"),
+                                                      kit::button("Command2", 0, 400, 975, 315).caption("GO!")});
+    QStringList steps;
+    controls.onClick("Command1", [&] {
+        steps << "before";
+        throw platform::AppError(platform::ErrorCode::PathNotFound, "C:\\Windows\\Logow.sys");
+        steps << "after";
+    });
+    controls.onClick("Command2", [&] {
+        platform::runTrapped([&] {
+            steps << "trapped";
+            throw platform::AppError(platform::ErrorCode::DeviceUnavailable, "song.taf");
+        });
+        steps << "goes on";
+    });
+
+    QTest::mouseClick(controls.get<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(steps, QStringList{"before"});
+    QCOMPARE(boxes->asked().size(), 1);
+    QVERIFY2(boxes->asked().first().text.contains("Path not found"), qPrintable(boxes->asked().first().text));
+
+    QTest::mouseClick(controls.get<QPushButton>("Command2"), Qt::LeftButton);
+    QCOMPARE(steps, (QStringList{"before", "trapped", "goes on"}));
+    QCOMPARE(boxes->asked().size(), 1); // the silent trap shows nothing
 }
 
 QTEST_MAIN(TestKit)

@@ -280,8 +280,18 @@ Controls build(QWidget* client, const Design& design, const PictureSource& pictu
     }
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](const Focusable& a, const Focusable& b) { return a.index < b.index; });
-    for (int i = 0; i + 1 < focusable.size(); ++i)
-        QWidget::setTabOrder(focusable[i].control, focusable[i + 1].control);
+    // The chain starts right after the client area, so that the first tab
+    // place is also the first control to take focus when the window opens.
+    // Qt chains only widgets that take focus, so the client area does for
+    // the moment it anchors the chain.
+    const Qt::FocusPolicy clientPolicy = client->focusPolicy();
+    client->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = client;
+    for (const Focusable& next : focusable) {
+        QWidget::setTabOrder(previous, next.control);
+        previous = next.control;
+    }
+    client->setFocusPolicy(clientPolicy);
     return controls;
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/AppError.h"
+#include "platform/MediaDevice.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+// A device that records the commands it is sent and moves between modes as
+// the test says, standing in for a real device.
+class ScriptedMediaDevice final : public platform::MediaDevice {
+public:
+    explicit ScriptedMediaDevice(platform::MediaKind kind) : m_kind(kind) {}
+
+    platform::MediaKind kind() const override { return m_kind; }
+    platform::MediaMode mode() const override { return m_mode; }
+    qint64 position() const override { return m_position; }
+    qint64 length() const override { return 10000; }
+    void send(platform::MediaCommand command) override { m_sent.append(command); }
+
+    void enterMode(platform::MediaMode mode)
+    {
+        m_mode = mode;
+        emit modeChanged(mode);
+    }
+    void fail() { emit failed(); }
+    const QList<platform::MediaCommand>& sent() const { return m_sent; }
+
+private:
+    platform::MediaKind m_kind;
+    platform::MediaMode m_mode = platform::MediaMode::Stopped;
+    qint64 m_position = 0;
+    QList<platform::MediaCommand> m_sent;
+};
+
+// Opens scripted devices: a path the test named as broken fails to open as a
+// file with no media does; any other opens as the kind the test gave it
+// (wave audio unless told).
+class ScriptedMediaDevices final : public platform::MediaDevices {
+public:
+    void setKind(const QString& path, platform::MediaKind kind) { m_kinds.insert(path, kind); }
+    void breakPath(const QString& path) { m_broken.insert(path); }
+
+    std::unique_ptr<platform::MediaDevice> open(const QString& path) override
+    {
+        m_opened.append(path);
+        if (m_broken.contains(path))
+            throw platform::AppError(platform::ErrorCode::DeviceUnavailable, path);
+        auto device = std::make_unique<ScriptedMediaDevice>(m_kinds.value(path, platform::MediaKind::WaveAudio));
+        m_last = device.get();
+        return device;
+    }
+
+    const QStringList& opened() const { return m_opened; }
+    // The device opened last, while it is still open.
+    ScriptedMediaDevice* last() const { return m_last.data(); }
+
+private:
+    QHash<QString, platform::MediaKind> m_kinds;
+    QSet<QString> m_broken;
+    QStringList m_opened;
+    QPointer<ScriptedMediaDevice> m_last;
+};
