@@ -12,6 +12,7 @@
 #include "kit/ProgressPainter.h"
 #include "platform/AppInfo.h"
 #include "gallery/PictureExport.h"
+#include "logos/LogoScreensWindow.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Services.h"
 #include "kit/Units.h"
@@ -301,6 +302,10 @@ void Form1::wireCommands()
                                                          [entry] { return new gallery::GalleryWindow(entry); });
                 }));
     }
+    connect(action(QStringLiteral("Startshut")), &QAction::triggered, this, platform::guarded([] {
+                kit::WindowRegistry::instance().open(QStringLiteral("frmStartup"),
+                                                     [] { return new logos::LogoScreensWindow(); });
+            }));
     connect(action(QStringLiteral("Files")), &QAction::triggered, this, platform::guarded([this] {
                 gallery::exportPictures(*m_exportBar);
             }));
