@@ -12,6 +12,8 @@
 #include "kit/ProgressPainter.h"
 #include "platform/AppInfo.h"
 #include "gallery/PictureExport.h"
+#include "info/AboutWindow.h"
+#include "info/HelpWindow.h"
 #include "logos/LogoScreensWindow.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Services.h"
@@ -305,6 +307,12 @@ void Form1::wireCommands()
     connect(action(QStringLiteral("Startshut")), &QAction::triggered, this, platform::guarded([] {
                 kit::WindowRegistry::instance().open(QStringLiteral("frmStartup"),
                                                      [] { return new logos::LogoScreensWindow(); });
+            }));
+    connect(action(QStringLiteral("Functions")), &QAction::triggered, this, platform::guarded([] {
+                kit::WindowRegistry::instance().open(QStringLiteral("frmHelp"), [] { return new info::HelpWindow(); });
+            }));
+    connect(action(QStringLiteral("Sound3")), &QAction::triggered, this, platform::guarded([] {
+                kit::WindowRegistry::instance().open(QStringLiteral("frmAbout"), [] { return new info::AboutWindow(); });
             }));
     connect(action(QStringLiteral("Files")), &QAction::triggered, this, platform::guarded([this] {
                 gallery::exportPictures(*m_exportBar);

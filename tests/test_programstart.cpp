@@ -41,6 +41,8 @@ private slots:
     void searchesBareNamesInWindowsOrder_data();
     void searchesBareNamesInWindowsOrder();
     void startsAScriptThatLeavesAMarker();
+    void readsUnquotedBlanksAsWindowsDoes_data();
+    void readsUnquotedBlanksAsWindowsDoes();
     void refusesWhatCannotStart_data();
     void refusesWhatCannotStart();
 
@@ -178,6 +180,41 @@ void TestProgramStart::startsAScriptThatLeavesAMarker()
     QFile file(marker);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(file.readAll()).trimmed(), QDir(m_cwd->path()).canonicalPath());
+}
+
+void TestProgramStart::readsUnquotedBlanksAsWindowsDoes_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("programs"); // below drive C:
+    QTest::addColumn<QString>("expected");     // what the started script says of itself
+
+    QTest::newRow("a path with blanks, unquoted")
+        << "C:\\Program Files\\Common Files\\MSInfo\\msinfo32.exe"
+        << QStringList{"Program Files/Common Files/MSInfo/msinfo32.exe"} << "msinfo32.exe";
+    QTest::newRow("the shortest reading that names a file wins, the rest are arguments")
+        << "C:\\Program Files\\x.exe -a" << QStringList{"Program", "Program Files/x.exe"} << "Program Files\\x.exe -a";
+    QTest::newRow("a quoted program has one reading")
+        << "\"C:\\Program Files\\x.exe\" -a" << QStringList{"Program", "Program Files/x.exe"} << "x.exe -a";
+}
+
+void TestProgramStart::readsUnquotedBlanksAsWindowsDoes()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, programs);
+    QFETCH(QString, expected);
+
+    const QString marker = m_cwd->filePath(QStringLiteral("said.txt"));
+    for (const QString& program : programs)
+        writeFile(m_prefix->path() + QStringLiteral("/drive_c/") + program,
+                  "#!/bin/sh\necho \"$(basename \"$0\")\" \"$@\" > \"" + QFile::encodeName(marker) + ".part\"\nmv \"" +
+                      QFile::encodeName(marker) + ".part\" \"" + QFile::encodeName(marker) + "\"\n",
+                  true);
+    HostProgramStarter().start(commandLine, WindowStyle::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
+    QFile file(marker);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString said = QString::fromLocal8Bit(file.readAll()).trimmed();
+    QCOMPARE(said, expected);
 }
 
 void TestProgramStart::refusesWhatCannotStart_data()

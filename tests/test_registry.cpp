@@ -36,6 +36,8 @@ private slots:
     void readsMachineStrings_data();
     void readsMachineStrings();
     void malformedFileIsReported();
+    void parsesWineValueData_data();
+    void parsesWineValueData();
 };
 
 void TestRegistry::readsMachineStrings_data()
@@ -97,6 +99,44 @@ void TestRegistry::malformedFileIsReported()
     } catch (const AppError& error) {
         QCOMPARE(error.concerning(), prefix.filePath("system.reg"));
     }
+}
+
+void TestRegistry::parsesWineValueData_data()
+{
+    QTest::addColumn<QString>("data"); // as it stands after "name"= in system.reg
+    QTest::addColumn<int>("type");     // -1: not value data
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("string") << "\"C:\\\\x\"" << 1 << QByteArray("C:\\x\0", 5);
+    QTest::newRow("escaped quote and newline") << "\"a\\\"b\\nc\"" << 1 << QByteArray("a\"b\nc\0", 6);
+    QTest::newRow("a character beyond ASCII, \\x and two digits") << "\"J\\xe4ger\"" << 1 << QByteArray("J\xe4ger\0", 6);
+    QTest::newRow("\\x and four digits, beyond the ANSI code page") << "\"\\x20ac\"" << 1 << QByteArray("?\0", 2);
+    QTest::newRow("an octal escape") << "\"a\\033b\"" << 1 << QByteArray("a\x1b" "b\0", 4);
+    QTest::newRow("expandable string") << "str(2):\"%SystemRoot%\"" << 2 << QByteArray("%SystemRoot%\0", 13);
+    QTest::newRow("dword, least significant byte first") << "dword:0000abcd" << 4 << QByteArray("\xcd\xab\0\0", 4);
+    QTest::newRow("binary") << "hex:01,ff,00" << 3 << QByteArray("\x01\xff\0", 3);
+    QTest::newRow("hex(1) holds UTF-16, handed over in ANSI") << "hex(1):43,00,3a,00,00,00" << 1 << QByteArray("C:\0", 3);
+    QTest::newRow("hex(7), a list of strings") << "hex(7):61,00,00,00,62,00,00,00,00,00" << 7 << QByteArray("a\0b\0\0", 5);
+    QTest::newRow("hex of another type keeps its bytes") << "hex(b):01,02" << 11 << QByteArray("\x01\x02", 2);
+    QTest::newRow("an unclosed string") << "\"abc" << -1 << QByteArray();
+    QTest::newRow("a dword that is no number") << "dword:xyz" << -1 << QByteArray();
+    QTest::newRow("hex that is no hex") << "hex:0g" << -1 << QByteArray();
+}
+
+void TestRegistry::parsesWineValueData()
+{
+    QFETCH(QString, data);
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+
+    const auto value = platform::parseRegistryData(data);
+    if (type < 0) {
+        QVERIFY(!value);
+        return;
+    }
+    QVERIFY(value);
+    QCOMPARE(int(value->type), type);
+    QCOMPARE(value->data, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

@@ -54,6 +54,19 @@ CommandLine CommandLine::parse(const QString& line)
     return result;
 }
 
+QList<CommandLine> CommandLine::readings(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char('"')))
+        return {parse(trimmed)};
+    QList<CommandLine> readings;
+    for (qsizetype blank = trimmed.indexOf(QLatin1Char(' ')); blank >= 0;
+         blank = trimmed.indexOf(QLatin1Char(' '), blank + 1))
+        readings.append({trimmed.left(blank), QProcess::splitCommand(trimmed.mid(blank + 1))});
+    readings.append({trimmed, {}});
+    return readings;
+}
+
 QStringList ProgramLocator::searchFolders() const
 {
     QStringList folders{QCoreApplication::applicationDirPath(), QDir::currentPath()};
@@ -88,8 +101,17 @@ QString ProgramLocator::locate(const QString& program) const
 
 void HostProgramStarter::start(const QString& commandLine, WindowStyle style)
 {
-    const CommandLine command = CommandLine::parse(commandLine);
-    const QString path = ProgramLocator().locate(command.program);
+    const QList<CommandLine> readings = CommandLine::readings(commandLine);
+    CommandLine command = readings.constFirst();
+    QString path;
+    const ProgramLocator locator;
+    for (const CommandLine& reading : readings) {
+        path = locator.locate(reading.program);
+        if (!path.isEmpty()) {
+            command = reading;
+            break;
+        }
+    }
     if (path.isEmpty())
         throw AppError(ErrorCode::FileNotFound, command.program);
 

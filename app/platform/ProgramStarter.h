@@ -24,6 +24,10 @@ struct CommandLine {
     QStringList arguments;
 
     static CommandLine parse(const QString& line);
+    // Every way Windows may read a line whose program is not quoted: a path
+    // with blanks ("C:\Program Files\x.exe") is tried at each blank in
+    // turn, shortest first, then as a whole. A quoted line has one reading.
+    static QList<CommandLine> readings(const QString& line);
 };
 
 // Finds the file of a program as Windows does: a path is mapped by the host;
