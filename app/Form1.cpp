@@ -7,6 +7,8 @@
 #include "gallery/GalleryWindow.h"
 #include "kit/Label.h"
 #include "kit/LineControl.h"
+#include "media/CommonDialog.h"
+#include "media/MediaCommands.h"
 #include "media/MultimediaControl.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
@@ -245,6 +247,9 @@ void Form1::buildControls()
     connect(go, &QPushButton::clicked, this, platform::guarded([this] { onGo(); }));
 
     auto* media = new media::MultimediaControl(area, QStringLiteral("MMControl1"), twipsRect(120, 4560, 4365, 450));
+    m_mediaControl = media;
+    m_openDialog = new media::CommonDialog(this, QStringLiteral("CommonDialog1"));
+    m_audioBar = audioBar;
 
     auto* path = new kit::Label(area, QStringLiteral("Label1"), twipsRect(120, 5160, 4335, 435),
                                 QStringLiteral("         THIS BOX DISPLAYS THE PATH OF THE FILE"));
@@ -252,6 +257,7 @@ void Form1::buildControls()
     path->setBackColor(Qt::black);
     path->setFont(kit::classicFont(QStringLiteral("Arial"), 8.25, true));
     path->setSingleBorder(true);
+    m_pathLabel = path;
 
     m_time = limeLabel(area, "lblTime", twipsRect(4680, 5640, 2895, 375), QStringLiteral("Please Wait..."),
                        kit::classicFont(QStringLiteral("Tahoma"), 18, true));
@@ -314,9 +320,18 @@ void Form1::wireCommands()
     connect(action(QStringLiteral("Sound3")), &QAction::triggered, this, platform::guarded([] {
                 kit::WindowRegistry::instance().open(QStringLiteral("frmAbout"), [] { return new info::AboutWindow(); });
             }));
+    connect(action(QStringLiteral("Sound")), &QAction::triggered, this,
+            platform::guarded([this] { media::Sound(mediaPanel()); }));
+    connect(action(QStringLiteral("Sound2")), &QAction::triggered, this,
+            platform::guarded([this] { media::Sound2(mediaPanel()); }));
     connect(action(QStringLiteral("Files")), &QAction::triggered, this, platform::guarded([this] {
                 gallery::exportPictures(*m_exportBar);
             }));
+}
+
+media::MediaPanel Form1::mediaPanel() const
+{
+    return {*m_audioBar, *m_pathLabel, *m_openDialog, *m_mediaControl};
 }
 
 void Form1::keepMenuShortcutsAheadOfEditing(QLineEdit* box)

@@ -15,6 +15,12 @@ class Label;
 class PictureBox;
 }
 
+namespace media {
+class CommonDialog;
+class MultimediaControl;
+struct MediaPanel;
+} // namespace media
+
 namespace app {
 
 class BrowserPane;
@@ -52,6 +58,7 @@ private:
     void buildMenus();
     void wireCommands();
     void keepMenuShortcutsAheadOfEditing(QLineEdit* box);
+    media::MediaPanel mediaPanel() const;
 
     void onClockTick();
     void onGo();
@@ -63,6 +70,10 @@ private:
     QLineEdit* m_urlBox = nullptr;
     kit::Label* m_time = nullptr;
     kit::PictureBox* m_exportBar = nullptr;
+    kit::PictureBox* m_audioBar = nullptr;
+    kit::Label* m_pathLabel = nullptr;
+    media::CommonDialog* m_openDialog = nullptr;
+    media::MultimediaControl* m_mediaControl = nullptr;
     QTimer* m_timer = nullptr;
 };
 

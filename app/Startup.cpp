@@ -3,6 +3,8 @@
 #include "platform/AppInfo.h"
 #include "resources/Artwork.h"
 #include "kit/Units.h"
+#include "media/GstMediaDevice.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -21,6 +23,8 @@ void prepareToolkit()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     kit::loadClassicFonts();
     QApplication::setFont(kit::defaultFont());
+    // The multimedia control plays on GStreamer, started at the first Open.
+    platform::Services::instance().replace(std::make_unique<media::GstMediaDevices>());
 }
 
 } // namespace app

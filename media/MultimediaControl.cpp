@@ -1,29 +1,65 @@
 #include "MultimediaControl.h"
 
+#include "platform/AppError.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
 #include <QHBoxLayout>
 
 namespace media {
 
+using platform::MediaCommand;
+using platform::MediaKind;
+using platform::MediaMode;
+
 namespace {
 
-// The glyphs the classic control drew on its buttons.
-QString glyphOf(const QString& name)
-{
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("Prev"), QStringLiteral("|\u25C0\u25C0")},
-        {QStringLiteral("Next"), QStringLiteral("\u25B6\u25B6|")},
-        {QStringLiteral("Play"), QStringLiteral("\u25B6")},
-        {QStringLiteral("Pause"), QStringLiteral("||")},
-        {QStringLiteral("Back"), QStringLiteral("\u25C0|")},
-        {QStringLiteral("Step"), QStringLiteral("|\u25B6")},
-        {QStringLiteral("Stop"), QStringLiteral("\u25A0")},
-        {QStringLiteral("Record"), QStringLiteral("\u25CF")},
-        {QStringLiteral("Eject"), QStringLiteral("\u23CF")},
-    };
-    return glyphs.value(name);
-}
+struct ButtonSpec {
+    const char* name;
+    MediaCommand command;
+    const char* glyph; // as the classic control drew it
+    const char* function;
+};
+
+const ButtonSpec buttonSpecs[] = {
+    {"Prev", MediaCommand::Prev, "|\u25C0\u25C0", "Previous"},
+    {"Next", MediaCommand::Next, "\u25B6\u25B6|", "Next"},
+    {"Play", MediaCommand::Play, "\u25B6", "Play"},
+    {"Pause", MediaCommand::Pause, "||", "Pause"},
+    {"Back", MediaCommand::Back, "\u25C0||", "Back"},
+    {"Step", MediaCommand::Step, "||\u25B6", "Step"},
+    {"Stop", MediaCommand::Stop, "\u25A0", "Stop"},
+    {"Record", MediaCommand::Record, "\u25CF", "Record"},
+    {"Eject", MediaCommand::Eject, "\u23CF", "Eject"},
+};
 
 } // namespace
+
+QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode)
+{
+    const bool video = kind == MediaKind::Video;
+    const bool wave = kind == MediaKind::WaveAudio;
+    QSet<MediaCommand> enabled{MediaCommand::Prev, MediaCommand::Next};
+    switch (mode) {
+    case MediaMode::Stopped:
+        enabled << MediaCommand::Play;
+        break;
+    case MediaMode::Playing:
+        enabled << MediaCommand::Pause << MediaCommand::Stop;
+        break;
+    case MediaMode::Paused:
+        enabled << MediaCommand::Play << MediaCommand::Pause;
+        break;
+    case MediaMode::Recording:
+        return enabled << MediaCommand::Pause << MediaCommand::Stop;
+    }
+    if (video)
+        enabled << MediaCommand::Back << MediaCommand::Step;
+    if (wave && mode != MediaMode::Playing)
+        enabled << MediaCommand::Record;
+    return enabled;
+}
 
 MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const QRect& geometry)
     : QWidget(parent)
@@ -33,29 +69,89 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
     auto* strip = new QHBoxLayout(this);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
-    for (const QString& buttonName : buttonNames()) {
+    for (const ButtonSpec& spec : buttonSpecs) {
         auto* button = new QToolButton(this);
-        button->setObjectName(buttonName + QStringLiteral("Button"));
-        button->setText(glyphOf(buttonName));
-        button->setToolTip(buttonName);
+        button->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Button"));
+        button->setText(QString::fromUtf8(spec.glyph));
+        button->setToolTip(QString::fromLatin1(spec.function));
+        button->setAccessibleName(QString::fromLatin1(spec.function));
         button->setEnabled(false);
         button->setFixedHeight(geometry.height());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         strip->addWidget(button);
         m_buttons.append(button);
+        const MediaCommand command = spec.command;
+        // The control reports no error of its own: a command that fails ends quietly.
+        connect(button, &QToolButton::clicked, this, [this, command] { platform::runTrapped([&] { press(command); }); });
     }
+    // The device's working files go at the program's end, however it ends.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { close(); });
 }
+
+MultimediaControl::~MultimediaControl() = default;
 
 QStringList MultimediaControl::buttonNames()
 {
-    return {QStringLiteral("Prev"),  QStringLiteral("Next"), QStringLiteral("Play"),
-            QStringLiteral("Pause"), QStringLiteral("Back"), QStringLiteral("Step"),
-            QStringLiteral("Stop"),  QStringLiteral("Record"), QStringLiteral("Eject")};
+    QStringList names;
+    for (const ButtonSpec& spec : buttonSpecs)
+        names << QString::fromLatin1(spec.name);
+    return names;
 }
 
 QToolButton* MultimediaControl::button(const QString& name) const
 {
     return findChild<QToolButton*>(name + QStringLiteral("Button"));
+}
+
+void MultimediaControl::setCommand(const QString& command)
+{
+    if (command.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0)
+        return open();
+    if (command.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
+        return close();
+    for (const ButtonSpec& spec : buttonSpecs)
+        if (command.compare(QLatin1String(spec.name), Qt::CaseInsensitive) == 0)
+            return press(spec.command);
+    throw platform::AppError(platform::ErrorCode::InvalidCall, command);
+}
+
+void MultimediaControl::open()
+{
+    // The device still open goes first, with its working copy.
+    close();
+    m_device = platform::Services::instance().mediaDevices().open(m_fileName);
+    connect(m_device.get(), &platform::MediaDevice::modeChanged, this, [this] { refreshButtons(); });
+    // A device that fails is closed once its own handler has returned.
+    platform::MediaDevice* opened = m_device.get();
+    connect(opened, &platform::MediaDevice::failed, this, [this, opened] {
+        QMetaObject::invokeMethod(this, [this, opened] {
+            if (m_device.get() == opened)
+                close();
+        }, Qt::QueuedConnection);
+    });
+    refreshButtons();
+}
+
+void MultimediaControl::close()
+{
+    m_device.reset();
+    refreshButtons();
+}
+
+void MultimediaControl::press(MediaCommand command)
+{
+    if (!m_device || !enabledCommands(m_device->kind(), m_device->mode()).contains(command))
+        throw platform::AppError(platform::ErrorCode::InvalidCall, objectName());
+    m_device->send(command);
+    refreshButtons();
+}
+
+void MultimediaControl::refreshButtons()
+{
+    const QSet<MediaCommand> enabled =
+        m_device ? enabledCommands(m_device->kind(), m_device->mode()) : QSet<MediaCommand>();
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setEnabled(enabled.contains(buttonSpecs[i].command));
 }
 
 } // namespace media

@@ -1,24 +1,52 @@
 #pragma once
 
+#include "platform/MediaDevice.h"
+
 #include <QList>
+#include <QSet>
 #include <QToolButton>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 namespace media {
 
 // The multimedia control of the main window: a strip of the nine classic
-// buttons (previous, next, play, pause, back, step, stop, record, eject).
-// The buttons stay disabled until a file is opened in the control.
+// buttons (previous, next, play, pause, back, step, stop, record, eject)
+// over the device that its "Open" command opens for its file name. Which
+// buttons are enabled follows the device and its mode; none without one.
 class MultimediaControl final : public QWidget {
     Q_OBJECT
 public:
     MultimediaControl(QWidget* parent, const QString& name, const QRect& geometry);
+    ~MultimediaControl() override;
 
     static QStringList buttonNames();
     QToolButton* button(const QString& name) const;
 
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+    // A command string as the classic control took it: "Open" opens the file
+    // name with the device its content calls for, "Close" closes it, and a
+    // button's name ("Play") does what the button does. Throws AppError when
+    // the command fails; a failed Open leaves no device.
+    void setCommand(const QString& command);
+
+    platform::MediaDevice* device() const { return m_device.get(); }
+
 private:
+    void open();
+    void close();
+    void press(platform::MediaCommand command);
+    void refreshButtons();
+
     QList<QToolButton*> m_buttons;
+    QString m_fileName;
+    std::unique_ptr<platform::MediaDevice> m_device;
 };
+
+// The buttons enabled for an open device of that kind in that mode.
+QSet<platform::MediaCommand> enabledCommands(platform::MediaKind kind, platform::MediaMode mode);
 
 } // namespace media

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedOpenFileDialog.h"
 #include "support/ServiceSwap.h"
 #include "support/ShellTestMain.h"
 
@@ -87,6 +88,9 @@ void TestLaunchers::cleanup() { QDir::setCurrent(m_oldCwd); }
 void TestLaunchers::menuShortcutsWinOverTheUrlBox()
 {
     StandInPrefix prefix;
+    // Ctrl+V is the video command, whose dialog the user cancels.
+    ServiceSwap<ScriptedOpenFileDialog> dialog(
+        std::make_unique<ScriptedOpenFileDialog>(QList<std::optional<QString>>{std::nullopt}));
     auto form = shownMainWindow();
     auto* url = form->client()->findChild<QLineEdit*>("Text1");
     url->setFocus();
@@ -96,6 +100,7 @@ void TestLaunchers::menuShortcutsWinOverTheUrlBox()
     QTest::keyClick(url, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(prefix.runs("Cdplayer"), 1, 10000);
     QTest::keyClick(url, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialog->asked().size(), 1);
     QCOMPARE(url->text(), "Type URL here!");
     QCOMPARE(QGuiApplication::clipboard()->text(), "from the clipboard");
     QTest::keyClick(url, Qt::Key_C, Qt::ControlModifier);

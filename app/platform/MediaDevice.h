@@ -11,7 +11,7 @@ namespace platform {
 enum class MediaKind { WaveAudio, Sequencer, MpegAudio, Video };
 
 // The modes of an open device, as the classic multimedia control reports them.
-enum class MediaMode { Stopped, Playing, Paused, Recording, Seeking };
+enum class MediaMode { Stopped, Playing, Paused, Recording };
 
 // The commands behind the control's nine buttons, in the control's order.
 enum class MediaCommand { Prev, Next, Play, Pause, Back, Step, Stop, Record, Eject };
@@ -28,6 +28,9 @@ public:
     virtual qint64 length() const = 0;
     // Throws AppError when the device cannot carry out the command.
     virtual void send(MediaCommand command) = 0;
+    // Moves to a position (milliseconds from the start) exactly, keeping the
+    // mode; what the classic control's Seek command with its To setting did.
+    virtual void seekTo(qint64 milliseconds) = 0;
 
 signals:
     void modeChanged(platform::MediaMode mode);

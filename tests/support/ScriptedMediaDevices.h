@@ -19,6 +19,7 @@ public:
     qint64 position() const override { return m_position; }
     qint64 length() const override { return 10000; }
     void send(platform::MediaCommand command) override { m_sent.append(command); }
+    void seekTo(qint64 milliseconds) override { m_position = milliseconds; }
 
     void enterMode(platform::MediaMode mode)
     {
@@ -35,8 +36,8 @@ private:
     QList<platform::MediaCommand> m_sent;
 };
 
-// Opens scripted devices: a path the test named as broken fails to open as a
-// file with no media does; any other opens as the kind the test gave it
+// Opens scripted devices: an empty path, or one the test named as broken,
+// fails to open as a missing file or one with no media does; any other opens as the kind the test gave it
 // (wave audio unless told).
 class ScriptedMediaDevices final : public platform::MediaDevices {
 public:
@@ -46,7 +47,7 @@ public:
     std::unique_ptr<platform::MediaDevice> open(const QString& path) override
     {
         m_opened.append(path);
-        if (m_broken.contains(path))
+        if (path.isEmpty() || m_broken.contains(path))
             throw platform::AppError(platform::ErrorCode::DeviceUnavailable, path);
         auto device = std::make_unique<ScriptedMediaDevice>(m_kinds.value(path, platform::MediaKind::WaveAudio));
         m_last = device.get();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 // Answers the open-file dialog from a queue, each answer a file name or a
@@ -14,9 +15,14 @@ class ScriptedOpenFileDialog final : public platform::OpenFileDialogService {
 public:
     explicit ScriptedOpenFileDialog(QList<std::optional<QString>> answers = {}) : m_answers(std::move(answers)) {}
 
+    // Runs while the dialog is up, before it is answered.
+    std::function<void()> whileShown;
+
     platform::OpenFileAnswer showOpen(const platform::OpenFileRequest& request) override
     {
         m_asked.append(request);
+        if (whileShown)
+            whileShown();
         platform::OpenFileAnswer answer;
         answer.filterIndex = request.filterIndex;
         if (m_answers.isEmpty()) {

@@ -1,0 +1,531 @@
+#include "GstMediaDevice.h"
+
+#include "WaveFile.h"
+
+#include "platform/AppError.h"
+#include "platform/WindowsHost.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <gst/app/gstappsink.h>
+#include <gst/base/gsttypefindhelper.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+namespace media {
+
+using platform::AppError;
+using platform::ErrorCode;
+using platform::MediaCommand;
+using platform::MediaKind;
+using platform::MediaMode;
+
+namespace {
+
+constexpr qint64 nsPerMs = GST_MSECOND;
+// playbin's flags: what it renders.
+constexpr int playVideo = 1 << 0, playAudio = 1 << 1, playSoftVolume = 1 << 4;
+
+void ensureGstreamer()
+{
+    static const bool initialised = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
+
+} // namespace
+
+// A whole take, 8- or 16-bit PCM as the song holds it, from the default
+// microphone; the bytes gather in GStreamer's thread until stop().
+class TakeRecorder final {
+public:
+    ~TakeRecorder() { stop(); }
+
+    void start(const WaveLayout& format)
+    {
+        GError* error = nullptr;
+        m_pipeline = gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
+                                      "appsink name=take sync=false",
+                                      &error);
+        if (!m_pipeline) {
+            const QString why = QString::fromUtf8(error ? error->message : "");
+            g_clear_error(&error);
+            throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
+        }
+        GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
+                                            format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
+                                            format.sampleRate, "channels", G_TYPE_INT, format.channels, "layout",
+                                            G_TYPE_STRING, "interleaved", nullptr);
+        GstElement* filter = gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
+        g_object_set(filter, "caps", caps, nullptr);
+        gst_object_unref(filter);
+        gst_caps_unref(caps);
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = [](GstAppSink* appsink, gpointer self) {
+            static_cast<TakeRecorder*>(self)->keep(gst_app_sink_pull_sample(appsink));
+            return GST_FLOW_OK;
+        };
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        gst_object_unref(sink);
+        m_byteRate = format.byteRate();
+        if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            stop();
+            throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"));
+        }
+    }
+
+    // Ends the take and hands it over.
+    QByteArray stop()
+    {
+        if (m_pipeline) {
+            gst_element_set_state(m_pipeline, GST_STATE_NULL);
+            gst_object_unref(m_pipeline);
+            m_pipeline = nullptr;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_take, QByteArray());
+    }
+
+    qint64 recordedMs() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_byteRate > 0 ? m_take.size() * 1000 / m_byteRate : 0;
+    }
+
+private:
+    void keep(GstSample* sample)
+    {
+        if (!sample)
+            return;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_take.append(reinterpret_cast<const char*>(map.data), static_cast<qsizetype>(map.size));
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+
+    GstElement* m_pipeline = nullptr;
+    mutable std::mutex m_mutex;
+    QByteArray m_take;
+    qint64 m_byteRate = 0;
+};
+
+namespace {
+
+// A decoded video frame as the window draws it.
+QImage frameOf(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return {};
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return {};
+    const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
+                             .copy();
+    gst_buffer_unmap(buffer, &map);
+    return frame;
+}
+
+GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
+{
+    if (!sample)
+        return GST_FLOW_OK;
+    if (GstCaps* caps = gst_sample_get_caps(sample)) {
+        GstVideoInfo info;
+        if (gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
+            window->setFrameDuration(static_cast<qint64>(gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
+    }
+    const QImage frame = frameOf(sample);
+    gst_sample_unref(sample);
+    if (!frame.isNull())
+        QMetaObject::invokeMethod(window, [window, frame] { window->showFrame(frame); }, Qt::QueuedConnection);
+    return GST_FLOW_OK;
+}
+
+GstElement* makeVideoSink(VideoWindow* window)
+{
+    GstElement* sink = gst_element_factory_make("appsink", "picture");
+    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
+    g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
+        return deliverFrame(gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
+    };
+    callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
+        return deliverFrame(gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
+    return sink;
+}
+
+} // namespace
+
+std::optional<MediaKind> kindOfContent(const QByteArray& head)
+{
+    ensureGstreamer();
+    if (head.isEmpty())
+        return std::nullopt;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
+                                                  static_cast<gsize>(head.size()), &probability);
+    if (!caps)
+        return std::nullopt;
+    const QByteArray type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    gboolean systemStream = FALSE;
+    gst_structure_get_boolean(gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
+    gst_caps_unref(caps);
+    // Noise can look like a stray MPEG audio frame; real files say so surely.
+    if (probability < GST_TYPE_FIND_LIKELY)
+        return std::nullopt;
+    if (type == "audio/x-wav")
+        return MediaKind::WaveAudio;
+    if (type == "audio/midi")
+        return MediaKind::Sequencer;
+    if (type == "audio/mpeg" || type == "application/x-id3")
+        return MediaKind::MpegAudio;
+    if (type == "video/x-msvideo" || type == "video/mpegts" || (type == "video/mpeg" && systemStream))
+        return MediaKind::Video;
+    return std::nullopt;
+}
+
+VideoWindow::VideoWindow(const QString& title)
+{
+    setObjectName(QStringLiteral("VideoWindow"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(160, 120);
+}
+
+void VideoWindow::showFrame(const QImage& frame)
+{
+    if (frame.size() != m_frame.size())
+        setFixedSize(frame.size());
+    m_frame = frame;
+    ++m_framesShown;
+    update();
+}
+
+void VideoWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_frame.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(0, 0, m_frame);
+}
+
+void VideoWindow::closeEvent(QCloseEvent* event)
+{
+    hide();
+    event->ignore();
+}
+
+GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind) : m_path(path), m_kind(kind)
+{
+    ensureGstreamer();
+    m_playbin = gst_element_factory_make("playbin", nullptr);
+    if (!m_playbin)
+        throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("GStreamer's playbin is missing."));
+    gst_object_ref_sink(m_playbin);
+    int flags = playAudio | playSoftVolume;
+    if (kind == MediaKind::Video) {
+        flags |= playVideo;
+        // Made before playback, so that showing it costs nothing then.
+        m_video = std::make_unique<VideoWindow>(QFileInfo(path).fileName());
+        m_video->winId();
+        g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
+    }
+    g_object_set(m_playbin, "flags", flags, nullptr);
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this, nullptr);
+    gst_object_unref(bus);
+    load(path);
+}
+
+GstMediaDevice::~GstMediaDevice()
+{
+    m_recorder.reset();
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_playbin);
+}
+
+void GstMediaDevice::load(const QString& file)
+{
+    m_playedFile = file;
+    m_ready = false;
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
+    // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
+    setPipelineState(GST_STATE_PAUSED);
+}
+
+void GstMediaDevice::setPipelineState(int state)
+{
+    if (gst_element_set_state(m_playbin, static_cast<GstState>(state)) == GST_STATE_CHANGE_FAILURE)
+        throw AppError(ErrorCode::DeviceUnavailable, m_path);
+}
+
+void GstMediaDevice::setMode(MediaMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+qint64 GstMediaDevice::position() const
+{
+    if (m_seekingTo)
+        return *m_seekingTo;
+    if (m_mode == MediaMode::Recording && m_recorder)
+        return m_recordStart + m_recorder->recordedMs();
+    gint64 ns = 0;
+    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+        return 0;
+    return ns / nsPerMs;
+}
+
+qint64 GstMediaDevice::length() const
+{
+    gint64 ns = 0;
+    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+        return 0;
+    return ns / nsPerMs;
+}
+
+void GstMediaDevice::seekTo(qint64 milliseconds)
+{
+    if (m_kind == MediaKind::Sequencer)
+        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("A MIDI sequence cannot be positioned."));
+    seekExactly(qMax<qint64>(0, milliseconds));
+}
+
+void GstMediaDevice::seekExactly(qint64 milliseconds)
+{
+    m_seekingTo = milliseconds;
+    if (!m_ready) {
+        m_pendingSeek = milliseconds;
+        return;
+    }
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
+        m_seekingTo.reset();
+        throw AppError(ErrorCode::DeviceIoError, m_path);
+    }
+}
+
+void GstMediaDevice::stepFrames(int frames)
+{
+    if (m_kind != MediaKind::Video)
+        throw AppError(ErrorCode::InvalidCall, m_path);
+    if (m_mode == MediaMode::Playing) {
+        setPipelineState(GST_STATE_PAUSED);
+        setMode(MediaMode::Paused);
+    }
+    // Frames are counted from the start, so a step lands on a frame's start
+    // however the position was reached.
+    const qint64 frame = m_video->frameDuration();
+    const qint64 index = qMax<qint64>(0, (position() * nsPerMs + frame / 2) / frame + frames);
+    m_video->show();
+    seekExactly(index * frame / nsPerMs + (index * frame % nsPerMs ? 1 : 0));
+}
+
+void GstMediaDevice::send(MediaCommand command)
+{
+    switch (command) {
+    case MediaCommand::Prev:
+        finishRecording();
+        if (m_kind == MediaKind::Sequencer) {
+            // GStreamer cannot seek a MIDI sequence: it starts it again.
+            load(m_playedFile);
+        } else {
+            seekExactly(0);
+            setPipelineState(GST_STATE_PAUSED);
+        }
+        setMode(MediaMode::Stopped);
+        return;
+    case MediaCommand::Next:
+        finishRecording();
+        setPipelineState(GST_STATE_PAUSED);
+        if (m_kind != MediaKind::Sequencer && length() > 0)
+            seekExactly(length());
+        setMode(MediaMode::Stopped);
+        return;
+    case MediaCommand::Play:
+        if (m_mode == MediaMode::Recording)
+            return;
+        if (m_video)
+            m_video->show();
+        setPipelineState(GST_STATE_PLAYING);
+        setMode(MediaMode::Playing);
+        return;
+    case MediaCommand::Pause:
+        if (m_mode == MediaMode::Playing) {
+            setPipelineState(GST_STATE_PAUSED);
+            setMode(MediaMode::Paused);
+        } else if (m_mode == MediaMode::Paused) {
+            setPipelineState(GST_STATE_PLAYING);
+            setMode(MediaMode::Playing);
+        } else if (m_mode == MediaMode::Recording) {
+            finishRecording();
+            setMode(MediaMode::Paused);
+        }
+        return;
+    case MediaCommand::Stop:
+        finishRecording();
+        // Paused, not reset: the position stays where the song stopped.
+        setPipelineState(GST_STATE_PAUSED);
+        setMode(MediaMode::Stopped);
+        return;
+    case MediaCommand::Back:
+        stepFrames(-1);
+        return;
+    case MediaCommand::Step:
+        stepFrames(1);
+        return;
+    case MediaCommand::Record:
+        startRecording();
+        return;
+    case MediaCommand::Eject:
+        break;
+    }
+    throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("A file cannot be ejected."));
+}
+
+void GstMediaDevice::startRecording()
+{
+    if (m_kind != MediaKind::WaveAudio || m_mode == MediaMode::Recording)
+        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("Only wave audio records."));
+    QFile file(m_playedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::fromErrno(ENOENT, m_path);
+    const WaveLayout format = readWaveLayout(file.readAll());
+    setPipelineState(GST_STATE_PAUSED);
+    m_recordStart = position();
+    auto recorder = std::make_unique<TakeRecorder>();
+    recorder->start(format);
+    m_recorder = std::move(recorder);
+    setMode(MediaMode::Recording);
+}
+
+void GstMediaDevice::finishRecording()
+{
+    if (!m_recorder)
+        return;
+    const QByteArray take = m_recorder->stop();
+    m_recorder.reset();
+    QFile played(m_playedFile);
+    if (!played.open(QIODevice::ReadOnly))
+        throw AppError::fromErrno(ENOENT, m_path);
+    const QByteArray song = played.readAll();
+    played.close();
+    const WaveLayout format = readWaveLayout(song);
+    const QByteArray recorded = insertTake(song, m_recordStart, take);
+
+    // The take goes into the device's working copy, never into the user's file.
+    if (!m_workFolder) {
+        m_workFolder = std::make_unique<QTemporaryDir>();
+        if (!m_workFolder->isValid())
+            throw AppError(ErrorCode::PathFileAccessError, m_workFolder->path());
+    }
+    QSaveFile copy(m_workFolder->filePath(QFileInfo(m_path).fileName()));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(recorded) != recorded.size() || !copy.commit())
+        throw AppError(ErrorCode::DiskFull, copy.fileName());
+    const qint64 afterTake = m_recordStart + qint64(take.size() / format.blockAlign()) * 1000 / format.sampleRate;
+    setMode(MediaMode::Stopped);
+    load(copy.fileName());
+    seekExactly(afterTake);
+}
+
+int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ASYNC_DONE: {
+        auto* device = static_cast<GstMediaDevice*>(self);
+        // Handled on the interface thread; a message still on its way when
+        // the device goes is dropped with its event, and so released.
+        std::shared_ptr<GstMessage> held(gst_message_ref(message), [](GstMessage* m) { gst_message_unref(m); });
+        QMetaObject::invokeMethod(device, [device, held] { device->handle(held.get()); }, Qt::QueuedConnection);
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+void GstMediaDevice::handle(GstMessage* message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+        gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+        if (m_mode == MediaMode::Playing)
+            setMode(MediaMode::Stopped);
+        break;
+    case GST_MESSAGE_ERROR:
+        m_recorder.reset();
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        setMode(MediaMode::Stopped);
+        emit failed();
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
+            break;
+        m_seekingTo.reset();
+        if (!m_ready) {
+            m_ready = true;
+            if (auto seek = std::exchange(m_pendingSeek, std::nullopt))
+                seekExactly(*seek);
+            emit ready();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+GstMediaDevices::GstMediaDevices() = default;
+
+std::unique_ptr<platform::MediaDevice> GstMediaDevices::open(const QString& path)
+{
+    const QString file = platform::WindowsHost().toHostPath(path);
+    if (path.isEmpty() || !QFileInfo(file).isFile())
+        throw AppError(ErrorCode::FileNotFound, path);
+    QFile content(file);
+    if (!content.open(QIODevice::ReadOnly))
+        throw AppError(ErrorCode::PermissionDenied, path);
+    const auto kind = kindOfContent(content.read(64 * 1024));
+    if (!kind)
+        throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("No device here plays this file."));
+    return std::make_unique<GstMediaDevice>(file, *kind);
+}
+
+} // namespace media

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/MediaDevice.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+
+namespace media {
+
+// What a file's first bytes say it holds, as GStreamer's type finders read
+// them; nothing for a file no device here plays.
+std::optional<platform::MediaKind> kindOfContent(const QByteArray& head);
+
+// The window a video plays in: a top-level window of its own, titled with
+// the file's name and sized to the video, as the system's default video
+// window was. Closing it only hides it.
+class VideoWindow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoWindow(const QString& title);
+
+    void showFrame(const QImage& frame);
+    int framesShown() const { return m_framesShown; }
+    QImage lastFrame() const { return m_frame; }
+    // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
+    qint64 frameDuration() const { return m_frameNs; }
+    void setFrameDuration(qint64 ns) { m_frameNs = ns; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QImage m_frame;
+    int m_framesShown = 0;
+    std::atomic<qint64> m_frameNs{40'000'000};
+};
+
+class TakeRecorder;
+
+// A file opened on GStreamer: playbin plays it, an accurate seek moves it,
+// and wave audio records from the default microphone into a working copy of
+// the file, never into the file itself. Everything runs in GStreamer's
+// threads; the device hears of it through its bus, on the interface thread.
+class GstMediaDevice final : public platform::MediaDevice {
+    Q_OBJECT
+public:
+    GstMediaDevice(const QString& path, platform::MediaKind kind);
+    ~GstMediaDevice() override;
+
+    platform::MediaKind kind() const override { return m_kind; }
+    platform::MediaMode mode() const override { return m_mode; }
+    qint64 position() const override;
+    qint64 length() const override;
+    void send(platform::MediaCommand command) override;
+    void seekTo(qint64 milliseconds) override;
+
+    // Null for audio.
+    VideoWindow* videoWindow() const { return m_video.get(); }
+    // The file the device plays: the opened one, or its working copy once a
+    // take has been recorded into it.
+    QString playedFile() const { return m_playedFile; }
+    // Whether the device has its first buffers and can play at once.
+    bool isReady() const { return m_ready; }
+    // Ready, and no seek under way: the position is where it will stay.
+    bool isSettled() const { return m_ready && !m_seekingTo; }
+
+signals:
+    void ready();
+
+private:
+    void load(const QString& file);
+    void setPipelineState(int state);
+    void setMode(platform::MediaMode mode);
+    void seekExactly(qint64 milliseconds);
+    void stepFrames(int frames);
+    void startRecording();
+    void finishRecording();
+    void handle(GstMessage* message);
+    static int onBusMessage(void* bus, GstMessage* message, void* self);
+
+    QString m_path;
+    platform::MediaKind m_kind;
+    platform::MediaMode m_mode = platform::MediaMode::Stopped;
+    GstElement* m_playbin = nullptr;
+    std::unique_ptr<VideoWindow> m_video;
+    QString m_playedFile;
+    bool m_ready = false;
+    std::optional<qint64> m_pendingSeek;
+    std::optional<qint64> m_seekingTo;
+    qint64 m_recordStart = 0;
+    std::unique_ptr<TakeRecorder> m_recorder;
+    std::unique_ptr<QTemporaryDir> m_workFolder;
+};
+
+// Opens files on GStreamer, the device chosen from the content. GStreamer
+// starts at the first open, not before.
+class GstMediaDevices final : public platform::MediaDevices {
+public:
+    GstMediaDevices();
+    std::unique_ptr<platform::MediaDevice> open(const QString& path) override;
+};
+
+} // namespace media

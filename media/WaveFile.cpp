@@ -1,0 +1,98 @@
+#include "WaveFile.h"
+
+#include "platform/AppError.h"
+
+#include <QtEndian>
+
+namespace media {
+
+namespace {
+
+quint32 le32(const QByteArray& bytes, qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+quint16 le16(const QByteArray& bytes, qint64 at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+
+void put32(QByteArray& bytes, quint32 value)
+{
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+void put16(QByteArray& bytes, quint16 value)
+{
+    char raw[2];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 2);
+}
+
+[[noreturn]] void notPcmWave()
+{
+    throw platform::AppError(platform::ErrorCode::InvalidCall, {}, QStringLiteral("This is no PCM wave file."));
+}
+
+} // namespace
+
+WaveLayout readWaveLayout(const QByteArray& file)
+{
+    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
+        notPcmWave();
+    WaveLayout layout;
+    bool haveFormat = false;
+    for (qint64 at = 12; at + 8 <= file.size();) {
+        const QByteArray id = file.mid(at, 4);
+        const qint64 size = le32(file, at + 4);
+        const qint64 body = at + 8;
+        if (id == "fmt " && size >= 16 && body + 16 <= file.size()) {
+            if (le16(file, body) != 1)
+                notPcmWave();
+            layout.channels = le16(file, body + 2);
+            layout.sampleRate = static_cast<int>(le32(file, body + 4));
+            layout.bitsPerSample = le16(file, body + 14);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat || body + size > file.size())
+                notPcmWave();
+            layout.dataOffset = body;
+            layout.dataSize = size;
+            break;
+        }
+        at = body + size + (size & 1);
+    }
+    if (!haveFormat || layout.dataOffset == 0 || layout.channels < 1 || layout.sampleRate < 1 ||
+        (layout.bitsPerSample != 8 && layout.bitsPerSample != 16))
+        notPcmWave();
+    return layout;
+}
+
+QByteArray waveFile(const WaveLayout& format, const QByteArray& samples)
+{
+    QByteArray file;
+    file.reserve(44 + samples.size());
+    file.append("RIFF");
+    put32(file, static_cast<quint32>(36 + samples.size()));
+    file.append("WAVEfmt ");
+    put32(file, 16);
+    put16(file, 1);
+    put16(file, static_cast<quint16>(format.channels));
+    put32(file, static_cast<quint32>(format.sampleRate));
+    put32(file, static_cast<quint32>(format.byteRate()));
+    put16(file, static_cast<quint16>(format.blockAlign()));
+    put16(file, static_cast<quint16>(format.bitsPerSample));
+    file.append("data");
+    put32(file, static_cast<quint32>(samples.size()));
+    file.append(samples);
+    return file;
+}
+
+QByteArray insertTake(const QByteArray& song, qint64 positionMs, const QByteArray& take)
+{
+    const WaveLayout layout = readWaveLayout(song);
+    const int block = layout.blockAlign();
+    const qint64 frames = qBound<qint64>(0, positionMs * layout.sampleRate / 1000, layout.dataSize / block);
+    const qint64 split = frames * block;
+    const QByteArray samples = song.mid(layout.dataOffset, layout.dataSize);
+    const QByteArray wholeTake = take.left(take.size() - take.size() % block);
+    return waveFile(layout, samples.left(split) + wholeTake + samples.mid(split));
+}
+
+} // namespace media

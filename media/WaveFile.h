@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace media {
+
+// The layout of a PCM wave file: where its samples lie and how they are laid.
+struct WaveLayout {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    qint64 dataOffset = 0; // of the first sample byte
+    qint64 dataSize = 0;
+
+    int blockAlign() const { return channels * bitsPerSample / 8; }
+    qint64 byteRate() const { return qint64(sampleRate) * blockAlign(); }
+};
+
+// The layout of a RIFF WAVE file holding 8- or 16-bit PCM; throws AppError
+// for anything else, or a file that ends before its samples do.
+WaveLayout readWaveLayout(const QByteArray& file);
+
+// A new wave file: the song's samples before the position, the take (PCM in
+// the song's own format), then the rest of the song. The position is in
+// milliseconds and falls on a whole sample frame.
+QByteArray insertTake(const QByteArray& song, qint64 positionMs, const QByteArray& take);
+
+// A canonical PCM wave file around the samples.
+QByteArray waveFile(const WaveLayout& format, const QByteArray& samples);
+
+} // namespace media

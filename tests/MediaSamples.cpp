@@ -1,0 +1,176 @@
+#include "MediaSamples.h"
+
+#include <QtEndian>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <algorithm>
+
+namespace samples {
+
+namespace {
+
+void ensureGstreamer()
+{
+    static const bool initialised = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+} // namespace
+
+bool runPipeline(const QString& description, QString* why)
+{
+    ensureGstreamer();
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+    if (!pipeline) {
+        *why = QString::fromUtf8(error ? error->message : "no pipeline");
+        g_clear_error(&error);
+        return false;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    bool done = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (!done)
+        *why = description + QStringLiteral(": did not run to its end");
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return done;
+}
+
+bool makeWave(const QString& path, QString* why)
+{
+    return runPipeline(QStringLiteral("audiotestsrc num-buffers=20 samplesperbuffer=4410 freq=440 volume=0.5 ! "
+                                      "audio/x-raw,format=S16LE,rate=44100,channels=1 ! wavenc ! filesink location=\"%1\"")
+                           .arg(path),
+                       why);
+}
+
+bool makeMp3(const QString& path, QString* why)
+{
+    return runPipeline(QStringLiteral("audiotestsrc num-buffers=86 samplesperbuffer=1024 freq=440 volume=0.5 ! "
+                                      "audio/x-raw,rate=44100,channels=2 ! lamemp3enc ! filesink location=\"%1\"")
+                           .arg(path),
+                       why);
+}
+
+bool makeAvi(const QString& path, QString* why)
+{
+    return runPipeline(QStringLiteral("videotestsrc num-buffers=50 pattern=ball ! "
+                                      "video/x-raw,width=320,height=240,framerate=25/1 ! jpegenc ! avimux ! "
+                                      "filesink location=\"%1\"")
+                           .arg(path),
+                       why);
+}
+
+bool makeMpeg(const QString& path, QString* why)
+{
+    return runPipeline(QStringLiteral("videotestsrc num-buffers=50 pattern=ball ! "
+                                      "video/x-raw,width=320,height=240,framerate=25/1 ! videoconvert ! "
+                                      "mpeg2enc format=3 ! mpegvideoparse ! avmux_vob ! filesink location=\"%1\"")
+                           .arg(path),
+                       why);
+}
+
+QByteArray midiFile()
+{
+    // Format 0, one track, 96 ticks a quarter note; at the default 120
+    // beats a minute a quarter note lasts half a second.
+    QByteArray track;
+    auto event = [&](std::initializer_list<int> bytes) {
+        for (int b : bytes)
+            track.append(static_cast<char>(b));
+    };
+    event({0x00, 0xC0, 0x00}); // piano
+    for (int note : {60, 64, 67, 72}) {
+        event({0x00, 0x90, note, 0x7F});
+        event({0x60, 0x80, note, 0x40});
+    }
+    event({0x00, 0xFF, 0x2F, 0x00});
+    QByteArray file("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14);
+    file.append("MTrk");
+    char length[4];
+    qToBigEndian(static_cast<quint32>(track.size()), length);
+    file.append(length, 4);
+    file.append(track);
+    return file;
+}
+
+int loudestOnSpeaker(int milliseconds)
+{
+    ensureGstreamer();
+    GstElement* pipeline = gst_parse_launch("pulsesrc device=speaker.monitor ! audioconvert ! "
+                                            "audio/x-raw,format=S16LE,channels=1,rate=22050 ! appsink name=ear sync=false",
+                                            nullptr);
+    if (!pipeline)
+        return -1;
+    GstElement* ear = gst_bin_get_by_name(GST_BIN(pipeline), "ear");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    int loudest = 0;
+    qint64 heard = 0;
+    const qint64 wanted = 22050LL * milliseconds / 1000;
+    while (heard < wanted) {
+        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(ear), 2 * GST_SECOND);
+        if (!sample)
+            break;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* values = reinterpret_cast<const qint16*>(map.data);
+            for (gsize i = 0; i < map.size / 2; ++i)
+                loudest = std::max(loudest, std::abs(int(values[i])));
+            heard += static_cast<qint64>(map.size / 2);
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+    gst_object_unref(ear);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return loudest;
+}
+
+ToneIntoMicrophone::ToneIntoMicrophone(int hertz)
+{
+    ensureGstreamer();
+    m_pipeline = gst_parse_launch(QStringLiteral("audiotestsrc is-live=true freq=%1 volume=0.5 ! "
+                                                 "audio/x-raw,rate=44100,channels=1 ! pulsesink device=micfeed")
+                                      .arg(hertz)
+                                      .toUtf8()
+                                      .constData(),
+                                  nullptr);
+    if (m_pipeline && gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+}
+
+ToneIntoMicrophone::~ToneIntoMicrophone()
+{
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    }
+}
+
+double frequencyOf(const QByteArray& samples16, int sampleRate)
+{
+    const auto* values = reinterpret_cast<const qint16*>(samples16.constData());
+    const qsizetype count = samples16.size() / 2;
+    int crossings = 0;
+    for (qsizetype i = 1; i < count; ++i)
+        if (values[i - 1] < 0 && values[i] >= 0)
+            ++crossings;
+    return count > 0 ? crossings * double(sampleRate) / count : 0;
+}
+
+} // namespace samples

@@ -1,0 +1,481 @@
+#include "MediaSamples.h"
+
+#include "app/Form1.h"
+#include "kit/Label.h"
+#include "kit/PictureBox.h"
+#include "media/CommonDialog.h"
+#include "media/GstMediaDevice.h"
+#include "media/MediaCommands.h"
+#include "media/MultimediaControl.h"
+#include "media/WaveFile.h"
+#include "platform/OpenFileDialog.h"
+#include "resources/Artwork.h"
+#include "support/ScriptedMediaDevices.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedOpenFileDialog.h"
+#include "support/ServiceSwap.h"
+#include "support/ShellTestMain.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+using platform::Answer;
+using platform::MediaCommand;
+using platform::MediaKind;
+using platform::MediaMode;
+
+namespace {
+
+const QString audioMessage = "Trelvane Audio Player will now initialize all the Mp3's, Wav's and Midi files on your "
+                             "system. After the initializing is complete, you may open any Mp3, Wav or Midi files you "
+                             "want to play!";
+
+QList<platform::FileFilter> filters(std::initializer_list<const char*> pairs)
+{
+    QList<platform::FileFilter> list;
+    for (auto it = pairs.begin(); it != pairs.end(); it += 2)
+        list.append(platform::FileFilter{*it, *(it + 1)});
+    return list;
+}
+
+const QList<platform::FileFilter> audioTypes = filters({"MP3 Files(*.mp3)", "*.mp3", "Midi Files(*.mid)", "*.mid",
+                                                        "Wav Files(*.wav)", "*.wav", "Trelvane Audio Files(*.taf)",
+                                                        "*.taf"});
+const QList<platform::FileFilter> videoTypes = filters({"AVI Files(*.avi)", "*.avi", "Mpeg Files(*.mpeg)", "*.mpeg",
+                                                        "Mpg Files(*.mpg)", "*.mpg", "Trelvane Video Files(*.tvf)",
+                                                        "*.tvf"});
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage stripInside()
+{
+    return resources::assetImage("artProgressStrip").convertToFormat(QImage::Format_RGB32).copy(0, 0, 133, 13);
+}
+
+// The sample media of these tests, made once for all of them.
+class Samples final {
+public:
+    Samples()
+    {
+        QString why;
+        m_ok = samples::makeWave(path("song.wav"), &why) && samples::makeMp3(path("song.mp3"), &why) &&
+               samples::makeAvi(path("clip.avi"), &why) && samples::makeMpeg(path("clip.mpg"), &why) &&
+               writeFile(path("song.mid"), samples::midiFile());
+        m_problem = why;
+        for (const auto& [from, to] : {std::pair{"song.wav", "wave.taf"}, {"song.mp3", "mpeg.taf"},
+                                       {"song.mid", "midi.taf"}, {"clip.avi", "avi.tvf"}, {"clip.mpg", "mpeg.tvf"}})
+            QFile::copy(path(from), path(to));
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    bool ok() const { return m_ok; }
+    QString problem() const { return m_problem; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+    QString m_problem;
+};
+
+Samples* g_samples = nullptr;
+
+enum class Script { Audio, AudioCancelled, VideoAfterAudio, CancelAfterAFile, OpenFails };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(MediaKind)
+Q_DECLARE_METATYPE(MediaMode)
+
+class TestMedia final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void commands_data();
+    void commands();
+    void buttonsFollowTheDevice_data();
+    void buttonsFollowTheDevice();
+    void devicePlaysForReal_data();
+    void devicePlaysForReal();
+    void seeksExactlyAndStepsFrames();
+    void recordsIntoAWorkingCopy();
+    void filesWithoutMediaFailTheOpen_data();
+    void filesWithoutMediaFailTheOpen();
+    void takeGoesIntoTheSongAtThePosition();
+};
+
+void TestMedia::initTestCase()
+{
+    g_samples = new Samples;
+    QVERIFY2(g_samples->ok(), qPrintable(g_samples->problem()));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("PULSE_SERVER"), "the tests' sound server runs (tools/test starts it)");
+}
+
+void TestMedia::cleanupTestCase() { delete g_samples; }
+
+void TestMedia::commands_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::newRow("the audio command with a file") << Script::Audio;
+    QTest::newRow("the audio command cancelled") << Script::AudioCancelled;
+    QTest::newRow("the video command after the audio command") << Script::VideoAfterAudio;
+    QTest::newRow("a cancel after a file goes on with that file") << Script::CancelAfterAFile;
+    QTest::newRow("a failing open is silent and keeps the path") << Script::OpenFails;
+}
+
+void TestMedia::commands()
+{
+    QFETCH(Script, script);
+    const QString song = "/music/Vyrelles/song.mp3", clip = "/music/Vyrelles/clip.avi";
+    QList<std::optional<QString>> answers;
+    QList<Answer> boxes{Answer::Ok};
+    switch (script) {
+    case Script::Audio: answers = {song}; break;
+    case Script::AudioCancelled: answers = {std::nullopt}; break;
+    case Script::VideoAfterAudio: answers = {song, clip}; break;
+    case Script::CancelAfterAFile: answers = {song, std::nullopt}; boxes = {Answer::Ok, Answer::Ok}; break;
+    case Script::OpenFails: answers = {song}; break;
+    }
+    ServiceSwap<ScriptedMessageBox> messages(std::make_unique<ScriptedMessageBox>(boxes));
+    ServiceSwap<ScriptedOpenFileDialog> dialog(std::make_unique<ScriptedOpenFileDialog>(answers));
+    ServiceSwap<ScriptedMediaDevices> devices(std::make_unique<ScriptedMediaDevices>());
+    if (script == Script::OpenFails)
+        devices->breakPath(song);
+
+    auto form = loadedMainWindow();
+    auto* label = form->findChild<kit::Label*>("Label1");
+    auto* bar = form->findChild<kit::PictureBox*>("Picture1");
+    auto* control = form->findChild<media::MultimediaControl*>("MMControl1");
+    QVERIFY(form->findChild<media::CommonDialog*>("CommonDialog1"));
+    // What the window showed while the dialog was up: the messages before it, the label.
+    QList<int> messagesBeforeDialog;
+    QStringList labelDuringDialog;
+    dialog->whileShown = [&] {
+        messagesBeforeDialog << messages->asked().size();
+        labelDuringDialog << label->text();
+    };
+
+    form->action("Sound")->trigger();
+    if (script == Script::VideoAfterAudio)
+        form->action("Sound2")->trigger();
+    if (script == Script::CancelAfterAFile)
+        form->action("Sound")->trigger();
+
+    // The audio command's message comes first, and only from the audio command.
+    QCOMPARE(messages->texts().first(), audioMessage);
+    QCOMPARE(messages->asked().first().icon, platform::Icon::Exclamation);
+    QCOMPARE(messages->asked().first().title, "Trelvane Audio Player");
+    QCOMPARE(messagesBeforeDialog.first(), 1);
+    if (script == Script::VideoAfterAudio)
+        QCOMPARE(messagesBeforeDialog.last(), 1);
+    QCOMPARE(messages->unanswered(), 0);
+    // The filter is set on every use; the first entry is selected at first.
+    QCOMPARE(dialog->asked().first().filters, audioTypes);
+    QCOMPARE(dialog->asked().first().filterIndex, 1);
+    QCOMPARE(dialog->asked().last().filters, script == Script::VideoAfterAudio ? videoTypes : audioTypes);
+    // The bar ran and is the plain strip again, on the screen too.
+    QCOMPARE(bar->image(), stripInside());
+    QCOMPARE(bar->ForeColor(), QColor(0, 0, 255));
+
+    const QString expectedPath = script == Script::AudioCancelled ? QString()
+                               : script == Script::VideoAfterAudio ? clip
+                                                                   : song;
+    QCOMPARE(label->text(), expectedPath);
+    QCOMPARE(control->FileName(), expectedPath);
+    QStringList opened{song};
+    if (script == Script::AudioCancelled)
+        opened = {""};
+    if (script == Script::VideoAfterAudio)
+        opened = {song, clip};
+    if (script == Script::CancelAfterAFile)
+        opened = {song, song};
+    QCOMPARE(devices->opened(), opened);
+    const bool open = script != Script::AudioCancelled && script != Script::OpenFails;
+    QCOMPARE(control->device() != nullptr, open);
+}
+
+void TestMedia::buttonsFollowTheDevice_data()
+{
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<MediaMode>("mode");
+    QTest::addColumn<QStringList>("enabled");
+
+    QTest::newRow("wave, stopped") << MediaKind::WaveAudio << MediaMode::Stopped << QStringList{"Prev", "Next", "Play", "Record"};
+    QTest::newRow("wave, playing") << MediaKind::WaveAudio << MediaMode::Playing << QStringList{"Prev", "Next", "Pause", "Stop"};
+    QTest::newRow("wave, paused") << MediaKind::WaveAudio << MediaMode::Paused
+                                  << QStringList{"Prev", "Next", "Play", "Pause", "Record"};
+    QTest::newRow("wave, recording") << MediaKind::WaveAudio << MediaMode::Recording << QStringList{"Prev", "Next", "Pause", "Stop"};
+    QTest::newRow("MP3, stopped") << MediaKind::MpegAudio << MediaMode::Stopped << QStringList{"Prev", "Next", "Play"};
+    QTest::newRow("MIDI, paused") << MediaKind::Sequencer << MediaMode::Paused << QStringList{"Prev", "Next", "Play", "Pause"};
+    QTest::newRow("video, stopped") << MediaKind::Video << MediaMode::Stopped << QStringList{"Prev", "Next", "Play", "Back", "Step"};
+    QTest::newRow("video, playing") << MediaKind::Video << MediaMode::Playing
+                                    << QStringList{"Prev", "Next", "Pause", "Back", "Step", "Stop"};
+    QTest::newRow("video, paused") << MediaKind::Video << MediaMode::Paused
+                                   << QStringList{"Prev", "Next", "Play", "Pause", "Back", "Step"};
+}
+
+void TestMedia::buttonsFollowTheDevice()
+{
+    QFETCH(MediaKind, kind);
+    QFETCH(MediaMode, mode);
+    QFETCH(QStringList, enabled);
+
+    ServiceSwap<ScriptedMediaDevices> devices(std::make_unique<ScriptedMediaDevices>());
+    devices->setKind("file", kind);
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    auto enabledNow = [&] {
+        QStringList names;
+        for (const QString& name : media::MultimediaControl::buttonNames())
+            if (control.button(name)->isEnabled())
+                names << name;
+        return names;
+    };
+    QCOMPARE(enabledNow(), QStringList{}); // no file, no button
+    control.setFileName("file");
+    control.setCommand("Open");
+    devices->last()->enterMode(mode);
+    QCOMPARE(enabledNow(), enabled);
+
+    // Each enabled button sends its command to the device; a disabled one cannot.
+    for (const QString& name : enabled) {
+        QTest::mouseClick(control.button(name), Qt::LeftButton);
+        devices->last()->enterMode(mode);
+    }
+    QCOMPARE(devices->last()->sent().size(), enabled.size());
+    QCOMPARE(control.button("Eject")->isEnabled(), false);
+
+    // Accessible names say what the buttons do.
+    QCOMPARE(control.button("Prev")->accessibleName(), "Previous");
+    QCOMPARE(control.button("Record")->accessibleName(), "Record");
+}
+
+void TestMedia::devicePlaysForReal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<MediaKind>("kind");
+    for (const auto& [file, kind] : {std::pair{"song.wav", MediaKind::WaveAudio}, {"song.mp3", MediaKind::MpegAudio},
+                                     {"song.mid", MediaKind::Sequencer}, {"clip.avi", MediaKind::Video},
+                                     {"clip.mpg", MediaKind::Video}, {"wave.taf", MediaKind::WaveAudio},
+                                     {"mpeg.taf", MediaKind::MpegAudio}, {"midi.taf", MediaKind::Sequencer},
+                                     {"avi.tvf", MediaKind::Video}, {"mpeg.tvf", MediaKind::Video}})
+        QTest::newRow(file) << QString(file) << kind;
+}
+
+void TestMedia::devicePlaysForReal()
+{
+    QFETCH(QString, file);
+    QFETCH(MediaKind, kind);
+
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(g_samples->path(file));
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QCOMPARE(device->kind(), kind);
+    if (kind == MediaKind::Video)
+        QVERIFY2(device->videoWindow() && !device->videoWindow()->isVisible(), "the window is there before playback");
+    QTRY_VERIFY2_WITH_TIMEOUT(device->isReady(), "the device prerolls", 10000);
+    QVERIFY(control.button("Play")->isEnabled());
+
+    QTest::mouseClick(control.button("Play"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Playing);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", 5000);
+    if (kind == MediaKind::Video) {
+        QVERIFY(device->videoWindow()->isVisible());
+        QCOMPARE(device->videoWindow()->windowTitle(), file);
+        QTRY_VERIFY2(device->videoWindow()->framesShown() > 5, "frames reach the window");
+        QCOMPARE(device->videoWindow()->size(), QSize(320, 240));
+    } else {
+        QVERIFY2(samples::loudestOnSpeaker(250) > 100, "the sound reaches the speaker"); // silence is 0 there
+    }
+
+    QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Paused);
+    const qint64 pausedAt = device->position();
+    QTest::qWait(300);
+    QVERIFY2(qAbs(device->position() - pausedAt) < 60, "a paused device stands still");
+    QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Playing);
+    QTRY_VERIFY(device->position() > pausedAt + 100);
+
+    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    QTest::qWait(100);
+    const qint64 stoppedAt = device->position();
+    QVERIFY2(stoppedAt > 300, "Stop keeps the position");
+    QTest::qWait(300);
+    QVERIFY(qAbs(device->position() - stoppedAt) < 60);
+
+    QTest::mouseClick(control.button("Prev"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() < 60, "Prev goes back to the start", 5000);
+    if (kind != MediaKind::Sequencer) {
+        QTRY_VERIFY(device->length() > 1500);
+        QTest::mouseClick(control.button("Next"), Qt::LeftButton);
+        QCOMPARE(device->mode(), MediaMode::Stopped);
+        QTRY_VERIFY2_WITH_TIMEOUT(device->position() > device->length() - 100, "Next goes to the end", 5000);
+    }
+    QVERIFY(!control.button("Eject")->isEnabled());
+}
+
+void TestMedia::seeksExactlyAndStepsFrames()
+{
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    for (const char* file : {"clip.mpg", "clip.avi"}) {
+        control.setFileName(g_samples->path(file));
+        control.setCommand("Open");
+        auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+        for (qint64 target : {1000, 520, 1480}) {
+            device->seekTo(target);
+            QTRY_VERIFY(device->isSettled());
+            const qint64 landed = device->position();
+            QVERIFY2(qAbs(landed - target) <= 40,
+                     qPrintable(QString("%1: a seek to %2 ms landed at %3 ms").arg(file).arg(target).arg(landed)));
+        }
+        device->seekTo(400);
+        QTRY_VERIFY(device->isSettled());
+        QTest::mouseClick(control.button("Step"), Qt::LeftButton);
+        QTRY_VERIFY(device->isSettled());
+        QVERIFY2(qAbs(device->position() - 440) <= 2, qPrintable(QString("Step: %1").arg(device->position())));
+        QTest::mouseClick(control.button("Step"), Qt::LeftButton);
+        QTRY_VERIFY(device->isSettled());
+        QVERIFY2(qAbs(device->position() - 480) <= 2, qPrintable(QString("Step: %1").arg(device->position())));
+        QTest::mouseClick(control.button("Back"), Qt::LeftButton);
+        QTRY_VERIFY(device->isSettled());
+        QVERIFY2(qAbs(device->position() - 440) <= 2, qPrintable(QString("Back: %1").arg(device->position())));
+        QVERIFY(device->videoWindow()->framesShown() > 0);
+    }
+}
+
+void TestMedia::recordsIntoAWorkingCopy()
+{
+    QTemporaryDir dir;
+    const QString songPath = dir.filePath("song.wav");
+    QVERIFY(QFile::copy(g_samples->path("song.wav"), songPath));
+    const QByteArray before = readFile(songPath);
+
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(songPath);
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    device->seekTo(1000);
+    QTRY_VERIFY(device->isSettled());
+    QCOMPARE(device->position(), 1000);
+
+    // The microphone hears a 1 kHz tone from a second before the take.
+    samples::ToneIntoMicrophone tone(1000);
+    QVERIFY(tone.isPlaying());
+    QTest::qWait(1000);
+    QVERIFY(control.button("Record")->isEnabled());
+    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    QCOMPARE(media::enabledCommands(MediaKind::WaveAudio, MediaMode::Recording).contains(MediaCommand::Play), false);
+    QTest::qWait(800);
+    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+
+    QCOMPARE(readFile(songPath), before); // the user's file is never changed
+    const QString copy = device->playedFile();
+    QVERIFY(copy != songPath);
+    const QByteArray recorded = readFile(copy);
+    const media::WaveLayout layout = media::readWaveLayout(recorded);
+    const QByteArray samplesIn = recorded.mid(layout.dataOffset, layout.dataSize);
+    const qint64 takeMs = (layout.dataSize - (before.size() - 44)) * 1000 / layout.byteRate();
+    QVERIFY2(takeMs > 500 && takeMs < 1200, qPrintable(QString("the take lasts %1 ms").arg(takeMs)));
+    auto frequencyBetween = [&](qint64 fromMs, qint64 toMs) {
+        return samples::frequencyOf(samplesIn.mid(fromMs * 88, (toMs - fromMs) * 88), 44100);
+    };
+    QVERIFY2(qAbs(frequencyBetween(100, 900) - 440) < 10, "the song before the position");
+    QVERIFY2(qAbs(frequencyBetween(1000 + 100, 1000 + takeMs - 100) - 1000) < 20,
+             qPrintable(QString("the take: %1 Hz").arg(frequencyBetween(1100, 1000 + takeMs - 100))));
+    QVERIFY2(qAbs(frequencyBetween(1000 + takeMs + 100, 2000 + takeMs - 100) - 440) < 10, "the rest of the song");
+
+    // The take is heard on Play: the device plays its working copy.
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_VERIFY(qAbs(device->position() - (1000 + takeMs)) < 50);
+
+    // The next Open removes the working copy.
+    control.setFileName(g_samples->path("song.mp3"));
+    control.setCommand("Open");
+    QVERIFY2(!QFileInfo::exists(copy), "the working copy is gone");
+}
+
+void TestMedia::filesWithoutMediaFailTheOpen_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("name");
+    QByteArray noise(64 * 1024, '\0');
+    quint32 seed = 12345;
+    for (char& byte : noise) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<char>(seed >> 16);
+    }
+    QTest::newRow("random bytes as .taf") << noise << "noise.taf";
+    QTest::newRow("a text file as .tvf") << QByteArray("Vyrelles tour dates\n2001-05-18 Ravensholm\n") << "dates.tvf";
+    QTest::newRow("a missing file") << QByteArray() << "missing.taf";
+    QTest::newRow("a truncated wave header") << readFile(g_samples->path("song.wav")).left(30) << "short.wav";
+}
+
+void TestMedia::filesWithoutMediaFailTheOpen()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    if (!content.isEmpty())
+        QVERIFY(writeFile(dir.filePath(name), content));
+
+    ServiceSwap<ScriptedMessageBox> messages(std::make_unique<ScriptedMessageBox>(QList<Answer>{Answer::Ok}));
+    ServiceSwap<ScriptedOpenFileDialog> dialog(
+        std::make_unique<ScriptedOpenFileDialog>(QList<std::optional<QString>>{dir.filePath(name)}));
+    auto form = loadedMainWindow();
+    form->action("Sound")->trigger();
+    auto* control = form->findChild<media::MultimediaControl*>("MMControl1");
+    QTest::qWait(300); // a device that opened and then failed would be closed by now
+    QVERIFY(!control->device());
+    QCOMPARE(form->findChild<kit::Label*>("Label1")->text(), dir.filePath(name));
+    QCOMPARE(messages->asked().size(), 1); // the audio message alone: the failure is silent
+    for (const QString& button : media::MultimediaControl::buttonNames())
+        QVERIFY(!control->button(button)->isEnabled());
+}
+
+void TestMedia::takeGoesIntoTheSongAtThePosition()
+{
+    media::WaveLayout format;
+    format.channels = 2;
+    format.sampleRate = 1000;
+    format.bitsPerSample = 16;
+    QByteArray song;
+    for (int frame = 0; frame < 1000; ++frame)
+        song.append(QByteArray(4, char('a' + frame / 100)));
+    const QByteArray file = media::waveFile(format, song);
+    const QByteArray take(4 * 50 + 3, 'T'); // 50 whole frames and a partial one
+
+    const QByteArray recorded = media::insertTake(file, 250, take);
+    const media::WaveLayout layout = media::readWaveLayout(recorded);
+    QCOMPARE(layout.dataSize, qint64(song.size() + 200));
+    const QByteArray samplesOut = recorded.mid(layout.dataOffset, layout.dataSize);
+    QCOMPARE(samplesOut.left(1000), song.left(1000));
+    QCOMPARE(samplesOut.mid(1000, 200), QByteArray(200, 'T'));
+    QCOMPARE(samplesOut.mid(1200), song.mid(1000));
+    QCOMPARE(media::insertTake(file, 5000, take).right(200), QByteArray(200, 'T'));
+}
+
+TRELVANE_SHELL_TEST_MAIN(TestMedia)
+#include "test_media.moc"
