@@ -5,6 +5,7 @@
 #include "platform/ErrorGuard.h"
 #include "gallery/GallerySet.h"
 #include "gallery/GalleryWindow.h"
+#include "kit/Design.h"
 #include "kit/Label.h"
 #include "kit/LineControl.h"
 #include "media/CommonDialog.h"
@@ -116,16 +117,6 @@ void addEntries(QMenu* menu, const QList<MenuEntry>& entries, QHash<QString, QAc
     }
 }
 
-// The look shared by the lime headings, the scale and the clock.
-kit::Label* limeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
-                      const QFont& font)
-{
-    auto* label = new kit::Label(parent, QString::fromLatin1(name), geometry, text);
-    label->setForeColor(QColor(0, 255, 0));
-    label->setFont(font);
-    return label;
-}
-
 // Menu shortcuts act anywhere in the window, before a text box's own
 // editing keys: Ctrl+C in the URL box starts the CD player, not a copy.
 class MenuShortcutsFirst final : public QObject {
@@ -193,30 +184,58 @@ void Form1::buildMenus()
     }
 }
 
+namespace {
+
+// The main window's plain controls, row for row as its layout table has
+// them; the calendar, the slider, the web pane, the multimedia control and
+// the status bar are made beside them.
+kit::Design mainDesign()
+{
+    const QColor lime(0, 255, 0), black(0, 0, 0);
+    auto heading = [&](const char* name, int left, int top, int width, int height, const QString& text) {
+        return kit::label(name, left, top, width, height).caption(text).fore(lime).font("Lucida Console", 8.25, true);
+    };
+    return {
+        kit::pictureBox("Picture8", 120, 0, 3495, 2775).picture("artFramedLogo"),
+        heading("Label4", 360, 3000, 1455, 255, QStringLiteral("Sound Volume")),
+        heading("Label2", 2280, 3000, 2295, 255, QStringLiteral("Picture Converter %")),
+        kit::pictureBox("Picture7", 2400, 3240, 2055, 255).picture("artProgressStrip"),
+        heading("Label6", 2520, 3600, 1815, 255, QStringLiteral("Initializing %")),
+        heading("Label3", 240, 3840, 1695, 255, QStringLiteral(" 0    50   100")),
+        kit::pictureBox("Picture1", 2400, 3840, 2055, 255).picture("artProgressStrip"),
+        kit::textBox("Text1", 120, 4200, 3735, 285).caption(QStringLiteral("Type URL here!"))
+            .fore(kit::rgb(255, 128, 0)).back(black).font("Lucida Console", 9, true),
+        kit::button("Command1", 3960, 4200, 495, 255).caption(QStringLiteral("&Go")),
+        kit::label("Label1", 120, 5160, 4335, 435)
+            .caption(QStringLiteral("         THIS BOX DISPLAYS THE PATH OF THE FILE"))
+            .fore(kit::rgb(255, 0, 255)).back(black).font("Arial", 8.25, true).border(kit::BorderStyle::Single),
+        kit::label("lblTime", 4680, 5640, 2895, 375).caption(QStringLiteral("Please Wait...")).fore(lime)
+            .font("Tahoma", 18, true),
+        kit::label("Label5", 120, 5760, 3615, 255).caption(QStringLiteral("Copyright (C) 2001 Trelvane Software"))
+            .fore(black).font("Tahoma", 8.25, true),
+        kit::line("Line1", -240, 6240, 7560, 6240).drawMode(kit::DrawMode::White),
+    };
+}
+
+} // namespace
+
 void Form1::buildControls()
 {
     QWidget* area = client();
-    const QFont headingFont = kit::classicFont(QStringLiteral("Lucida Console"), 8.25, true);
-    const QImage strip = resources::assetImage(QStringLiteral("artProgressStrip"));
+    const kit::Controls controls = kit::build(area, mainDesign(), resources::assetPixmap);
+    auto* logo = controls.get<kit::PictureBox>(QStringLiteral("Picture8"));
+    m_exportBar = controls.get<kit::PictureBox>(QStringLiteral("Picture7"));
+    m_audioBar = controls.get<kit::PictureBox>(QStringLiteral("Picture1"));
+    m_urlBox = controls.get<QLineEdit>(QStringLiteral("Text1"));
+    m_pathLabel = controls.get<kit::Label>(QStringLiteral("Label1"));
+    m_time = controls.get<kit::Label>(QStringLiteral("lblTime"));
+    keepMenuShortcutsAheadOfEditing(m_urlBox);
+    controls.onClick(QStringLiteral("Command1"), [this] { onGo(); });
 
-    auto* logo = new kit::PictureBox(area, QStringLiteral("Picture8"), twipsRect(120, 0, 3495, 2775));
-    logo->setPicture(resources::assetImage(QStringLiteral("artFramedLogo")));
     m_browser = new BrowserPane(area, QStringLiteral("WebBrowser1"), twipsRect(3720, 0, 3735, 2775));
-    limeLabel(area, "Label4", twipsRect(360, 3000, 1455, 255), QStringLiteral("Sound Volume"), headingFont);
-    limeLabel(area, "Label2", twipsRect(2280, 3000, 2295, 255), QStringLiteral("Picture Converter %"),
-              headingFont);
-
     auto* slider = new VolumeSlider(area, QStringLiteral("Slider1"), twipsRect(240, 3240, 1695, 495));
     connect(slider, &VolumeSlider::clicked, this,
             platform::guarded([] { startLauncher(QStringLiteral("C:\\Windows\\Sndvol32.exe")); }));
-
-    auto* exportBar = new kit::PictureBox(area, QStringLiteral("Picture7"), twipsRect(2400, 3240, 2055, 255));
-    exportBar->setPicture(strip);
-    m_exportBar = exportBar;
-    limeLabel(area, "Label6", twipsRect(2520, 3600, 1815, 255), QStringLiteral("Initializing %"), headingFont);
-    limeLabel(area, "Label3", twipsRect(240, 3840, 1695, 255), QStringLiteral(" 0    50   100"), headingFont);
-    auto* audioBar = new kit::PictureBox(area, QStringLiteral("Picture1"), twipsRect(2400, 3840, 2055, 255));
-    audioBar->setPicture(strip);
 
     auto* calendar = new QCalendarWidget(area);
     calendar->setObjectName(QStringLiteral("MonthView1"));
@@ -231,44 +250,8 @@ void Form1::buildControls()
     kit::setColour(calendar, QPalette::HighlightedText, Qt::white);
     kit::setColour(calendar, QPalette::Base, Qt::white);
 
-    m_urlBox = new QLineEdit(QStringLiteral("Type URL here!"), area);
-    m_urlBox->setObjectName(QStringLiteral("Text1"));
-    m_urlBox->setGeometry(twipsRect(120, 4200, 3735, 285));
-    m_urlBox->setFont(kit::classicFont(QStringLiteral("Lucida Console"), 9, true));
-    kit::setColour(m_urlBox, QPalette::Text, QColor(255, 128, 0));
-    kit::setColour(m_urlBox, QPalette::Base, Qt::black);
-    keepMenuShortcutsAheadOfEditing(m_urlBox);
-
-    auto* go = new QPushButton(QStringLiteral("&Go"), area);
-    go->setObjectName(QStringLiteral("Command1"));
-    go->setGeometry(twipsRect(3960, 4200, 495, 255));
-    go->setAutoDefault(false);
-    go->setDefault(false);
-    connect(go, &QPushButton::clicked, this, platform::guarded([this] { onGo(); }));
-
-    auto* media = new media::MultimediaControl(area, QStringLiteral("MMControl1"), twipsRect(120, 4560, 4365, 450));
-    m_mediaControl = media;
+    m_mediaControl = new media::MultimediaControl(area, QStringLiteral("MMControl1"), twipsRect(120, 4560, 4365, 450));
     m_openDialog = new media::CommonDialog(this, QStringLiteral("CommonDialog1"));
-    m_audioBar = audioBar;
-
-    auto* path = new kit::Label(area, QStringLiteral("Label1"), twipsRect(120, 5160, 4335, 435),
-                                QStringLiteral("         THIS BOX DISPLAYS THE PATH OF THE FILE"));
-    path->setForeColor(QColor(255, 0, 255));
-    path->setBackColor(Qt::black);
-    path->setFont(kit::classicFont(QStringLiteral("Arial"), 8.25, true));
-    path->setSingleBorder(true);
-    m_pathLabel = path;
-
-    m_time = limeLabel(area, "lblTime", twipsRect(4680, 5640, 2895, 375), QStringLiteral("Please Wait..."),
-                       kit::classicFont(QStringLiteral("Tahoma"), 18, true));
-
-    auto* notice = new kit::Label(area, QStringLiteral("Label5"), twipsRect(120, 5760, 3615, 255),
-                                  QStringLiteral("Copyright (C) 2001 Trelvane Software"));
-    notice->setForeColor(Qt::black);
-    notice->setFont(kit::classicFont(QStringLiteral("Tahoma"), 8.25, true));
-
-    new kit::LineControl(area, QStringLiteral("Line1"), QLine(px(-240), px(6240), px(7560), px(6240)),
-                         Qt::black, kit::DrawMode::White);
 
     auto* status = new QStatusBar(area);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -288,9 +271,8 @@ void Form1::buildControls()
     m_timer->start();
 
     // Tab order: the calendar first; labels, the line and the status bar take no focus.
-    for (kit::PictureBox* box : {logo, audioBar, exportBar})
-        box->setFocusPolicy(Qt::TabFocus);
-    const QList<QWidget*> order{calendar, slider, logo, audioBar, exportBar, m_browser, m_urlBox, go, media};
+    const QList<QWidget*> order{calendar, slider, logo, m_audioBar, m_exportBar, m_browser,
+                                m_urlBox,  controls[QStringLiteral("Command1")], m_mediaControl};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
