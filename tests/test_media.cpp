@@ -17,7 +17,8 @@
 #include "support/ShellTestMain.h"
 
 #include <QAction>
-#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 
 using platform::Answer;
@@ -113,6 +114,7 @@ private slots:
     void filesWithoutMediaFailTheOpen_data();
     void filesWithoutMediaFailTheOpen();
     void takeGoesIntoTheSongAtThePosition();
+    void theDialogShowsTheTypesByTheirDescriptions();
 };
 
 void TestMedia::initTestCase()
@@ -475,6 +477,26 @@ void TestMedia::takeGoesIntoTheSongAtThePosition()
     QCOMPARE(samplesOut.mid(1000, 200), QByteArray(200, 'T'));
     QCOMPARE(samplesOut.mid(1200), song.mid(1000));
     QCOMPARE(media::insertTake(file, 5000, take).right(200), QByteArray(200, 'T'));
+}
+
+void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
+{
+    // The real dialog, answered by a cancel once it is up.
+    QStringList shown;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shown = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    platform::QtOpenFileDialog real;
+    const platform::OpenFileAnswer answer = real.showOpen({audioTypes, 1, {}});
+    QVERIFY(!answer.accepted);
+    QCOMPARE(shown, (QStringList{"MP3 Files(*.mp3)", "Midi Files(*.mid)", "Wav Files(*.wav)",
+                                 "Trelvane Audio Files(*.taf)"}));
+    QCOMPARE(selected, "MP3 Files(*.mp3)");
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestMedia)
