@@ -38,7 +38,7 @@ namespace app {
 using kit::px;
 using kit::twipsRect;
 
-const QString Form1::startPage = QStringLiteral("http://www.yahoo.com/");
+const QString Form1::startPage = QStringLiteral("http://www.yahoo.com");
 const QString Form1::upgradeNotes = QStringLiteral("http://www.trelvane.net/trelvane/upgrade/upgrade13.txt");
 
 namespace {

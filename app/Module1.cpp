@@ -19,7 +19,9 @@ void Module1::Main(const MainWindowFactory& create)
     mainWindow = create ? create() : new Form1();
     mainWindow->load();
 
+    // Unloaded at once, not when the event loop next runs.
     splash->close();
+    delete splash;
     mainWindow->show();
 }
 

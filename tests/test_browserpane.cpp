@@ -48,7 +48,18 @@ private slots:
     void handsOverTheDesignTextUnchanged();
     void enterNavigatesNowhere();
     void readFillsTheBoxAndTellsTheBrowserNothing();
+    void addressesAreAsDesigned();
 };
+
+void TestBrowserPane::addressesAreAsDesigned()
+{
+    const QUrl start(app::Form1::startPage), notes(app::Form1::upgradeNotes);
+    QCOMPARE(start.scheme(), "http");
+    QVERIFY(!start.host().isEmpty());
+    QVERIFY2(start.path().isEmpty(), "the start page is a host with no path");
+    QCOMPARE(notes.scheme(), "http");
+    QCOMPARE(notes.path(), "/trelvane/upgrade/upgrade13.txt");
+}
 
 void TestBrowserPane::loadsTheStartPageAndGoesWhereTyped()
 {

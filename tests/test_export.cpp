@@ -5,6 +5,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedServices.h"
 #include "support/ServiceSwap.h"
+#include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
 #include <QAction>
@@ -89,6 +90,10 @@ void TestExport::answers()
     }
     ServiceSwap<ScriptedMessageBox> answers(std::make_unique<ScriptedMessageBox>(script));
     const auto form = loadedMainWindow();
+    if (galleriesCopied == 5) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
 
     form->action("Files")->trigger();
 
@@ -122,6 +127,8 @@ void TestExport::answers()
         const QImage strip = resources::assetImage("artProgressStrip").convertToFormat(QImage::Format_RGB32);
         auto* bar = form->client()->findChild<kit::PictureBox*>("Picture7");
         QCOMPARE(bar->image(), strip.copy(0, 0, 133, 13));
+        // On the screen too, with no repaint asked for after the last step.
+        QTRY_COMPARE(onScreen(bar).copy(2, 2, 133, 13), strip.copy(0, 0, 133, 13));
         QVERIFY2(bar->AutoRedraw() && bar->ScaleWidth() == 100, "the animation ran on the export bar");
         QCOMPARE(answers->asked().last().icon, platform::Icon::Information);
         QCOMPARE(answers->asked().last().buttons, platform::Buttons::Ok);

@@ -14,6 +14,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedOpenFileDialog.h"
 #include "support/ServiceSwap.h"
+#include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
 #include <QAction>
@@ -156,6 +157,8 @@ void TestMedia::commands()
         devices->breakPath(song);
 
     auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     auto* label = form->findChild<kit::Label*>("Label1");
     auto* bar = form->findChild<kit::PictureBox*>("Picture1");
     auto* control = form->findChild<media::MultimediaControl*>("MMControl1");
@@ -188,6 +191,7 @@ void TestMedia::commands()
     QCOMPARE(dialog->asked().last().filters, script == Script::VideoAfterAudio ? videoTypes : audioTypes);
     // The bar ran and is the plain strip again, on the screen too.
     QCOMPARE(bar->image(), stripInside());
+    QTRY_COMPARE(onScreen(bar).copy(2, 2, 133, 13), stripInside());
     QCOMPARE(bar->ForeColor(), QColor(0, 0, 255));
 
     const QString expectedPath = script == Script::AudioCancelled ? QString()

@@ -2,6 +2,7 @@
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
 #include "support/KitTestMain.h"
+#include "support/ScreenGrab.h"
 #include "kit/Units.h"
 
 #include <functional>
@@ -82,6 +83,7 @@ private slots:
     void leavesItsSettingsBehind();
     void longerLabelsStartFurtherLeft();
     void screenShowsThePersistentImage();
+    void clearingShowsOnTheScreen();
     void drawModes_data();
     void drawModes();
 };
@@ -186,6 +188,18 @@ void TestProgress::screenShowsThePersistentImage()
         QCOMPARE(bar.box.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 133, 13),
                  bar.box.image());
     }
+}
+
+void TestProgress::clearingShowsOnTheScreen()
+{
+    BarBox bar;
+    bar.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.form));
+    kit::updateprogress(bar.box, 100);
+    QVERIFY(onScreen(&bar.box).copy(2, 2, 133, 13) != stripInside());
+    bar.box.Cls();
+    // Nothing asks for a repaint: the box must see to it itself.
+    QTRY_COMPARE(onScreen(&bar.box).copy(2, 2, 133, 13), stripInside());
 }
 
 void TestProgress::drawModes_data()

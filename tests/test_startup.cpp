@@ -82,8 +82,8 @@ void TestStartup::splashThenMainWindow()
 
     QVERIFY(app::Module1::mainWindow);
     QVERIFY(app::Module1::mainWindow->isVisible());
-    for (QWidget* window : QApplication::topLevelWidgets())
-        QVERIFY2(window->objectName() != "frmSplash" || !window->isVisible(), "the splash is gone");
+    for (QWidget* widget : QApplication::allWidgets())
+        QVERIFY2(widget->window()->objectName() != "frmSplash", "the splash and its controls are destroyed");
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestStartup)

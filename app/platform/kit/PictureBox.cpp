@@ -91,6 +91,8 @@ void PictureBox::Cls()
     clearToBackground();
     m_currentX = 0;
     m_currentY = 0;
+    // The screen follows at the next paint, as any change of the box does.
+    update();
 }
 
 void PictureBox::setScaleWidth(double units)
