@@ -10,9 +10,12 @@
 #include "platform/ErrorGuard.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/KitTestMain.h"
 #include "support/ServiceSwap.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +48,9 @@ private slots:
     void graphicButtonShowsThePictureCentre();
     void designTableBuildsItsControls();
     void clickHandlersRunUnderTheGuardOrTheSilentTrap();
+    void boldIsVisiblyBold_data();
+    void boldIsVisiblyBold();
+    void fontsFollowTheScreenDensity();
 };
 
 void TestKit::twipsToPixels()
@@ -196,5 +202,63 @@ void TestKit::clickHandlersRunUnderTheGuardOrTheSilentTrap()
     QCOMPARE(boxes->asked().size(), 1); // the silent trap shows nothing
 }
 
-QTEST_MAIN(TestKit)
+namespace {
+
+// How many pixels a text darkens, drawn as a window of that density would.
+int inkOf(const QFont& font, const QString& text)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage image(QSize(400, 80) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 60, text);
+    painter.end();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+} // namespace
+
+void TestKit::boldIsVisiblyBold_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<double>("points");
+    QTest::newRow("the clock, Tahoma 18 pt") << "Tahoma" << 18.0;
+    QTest::newRow("the notice, Tahoma 8.25 pt") << "Tahoma" << 8.25;
+    QTest::newRow("the splash title, Arial 15.75 pt") << "Arial" << 15.75;
+    QTest::newRow("the About title, MS Sans Serif 12 pt") << "MS Sans Serif" << 12.0;
+}
+
+void TestKit::boldIsVisiblyBold()
+{
+    QFETCH(QString, face);
+    QFETCH(double, points);
+    const QString text = "12:05:09 PM";
+    const int bold = inkOf(kit::classicFont(face, points, true), text);
+    const int regular = inkOf(kit::classicFont(face, points, false), text);
+    QVERIFY2(bold > regular * 1.3, qPrintable(QString("bold %1, regular %2 dark pixels").arg(bold).arg(regular)));
+}
+
+void TestKit::fontsFollowTheScreenDensity()
+{
+    // Runs at one and at two device pixels a pixel (a ctest entry of its own).
+    const bool highDensity = qApp->devicePixelRatio() > 1;
+    for (double points : {8.25, 9.0}) {
+        const QFontInfo drawn(kit::classicFont("MS Sans Serif", points));
+        const bool scalable = QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName());
+        QVERIFY2(scalable == highDensity,
+                 qPrintable(QString("%1 pt at ratio %2 is drawn with %3").arg(points).arg(qApp->devicePixelRatio()).arg(drawn.family())));
+    }
+    // Above its bitmap size it is scalable at any density.
+    const QFontInfo large(kit::classicFont("MS Sans Serif", 13.5, true));
+    QVERIFY(QFontDatabase::isSmoothlyScalable(large.family(), large.styleName()));
+}
+
+TRELVANE_KIT_TEST_MAIN(TestKit)
 #include "test_kit.moc"

@@ -140,7 +140,8 @@ void TestMainWindow::layout_data()
     QTest::newRow("MMControl1") << "MMControl1" << QRect(8, 304, 291, 30) << none << no << no;
     QTest::newRow("Label1") << "Label1" << QRect(8, 344, 289, 29) << FontSpec{"Arial", 8.25, true}
                             << QColor(255, 0, 255) << QColor(0, 0, 0);
-    QTest::newRow("lblTime") << "lblTime" << QRect(312, 376, 193, 25) << FontSpec{"Tahoma", 18, true} << lime
+    // The free Tahoma's bold is drawn with regular stems at 18 pt; DejaVu Sans stands in.
+    QTest::newRow("lblTime") << "lblTime" << QRect(312, 376, 193, 25) << FontSpec{"DejaVu Sans", 18, true} << lime
                              << no;
     QTest::newRow("Label5") << "Label5" << QRect(8, 384, 241, 17) << FontSpec{"Tahoma", 8.25, true}
                             << QColor(0, 0, 0) << no;

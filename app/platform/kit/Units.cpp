@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace kit {
@@ -20,13 +21,36 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     widget->setPalette(palette);
 }
 
+namespace {
+
+// Text is drawn at more than one device pixel a pixel (a 2x desktop).
+bool highDensity()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && qGuiApp->devicePixelRatio() > 1;
+}
+
+// The face that draws a classic face at that size and weight here.
+QString faceFor(const QString& face, double points, bool bold)
+{
+    const bool aboveTheBitmaps = points > 9 || highDensity();
+    // The free "MS Sans Serif" is a bitmap face whose one usable strike is
+    // the classic 8 pt at one pixel a pixel; larger sizes, and every size on
+    // a high-density screen, are drawn as later Windows draws them, with its
+    // scalable successor.
+    if (face == QLatin1String("MS Sans Serif") && aboveTheBitmaps)
+        return QStringLiteral("Microsoft Sans Serif");
+    // The free "Tahoma" draws its bold with regular stems above its bitmap
+    // sizes; a humanist face with a true bold stands in there.
+    if (face == QLatin1String("Tahoma") && bold && points > 9)
+        return QStringLiteral("DejaVu Sans");
+    return face;
+}
+
+} // namespace
+
 QFont classicFont(const QString& face, double points, bool bold)
 {
-    // The free "MS Sans Serif" is a bitmap face whose one usable strike is
-    // the classic 8 pt; larger sizes are drawn, as later Windows draws them,
-    // with its scalable successor.
-    const bool beyondTheBitmap = face == QLatin1String("MS Sans Serif") && points > 9;
-    QFont font(beyondTheBitmap ? QStringLiteral("Microsoft Sans Serif") : face);
+    QFont font(faceFor(face, points, bold));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleStrategy(QFont::NoAntialias);

@@ -25,8 +25,9 @@ inline QColor rgb(int red, int green, int blue) { return QColor(red, green, blue
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
 // A font as the classic toolkit drew it: the given face, size and weight,
-// without anti-aliasing. "MS Sans Serif" above 9 pt becomes its scalable
-// successor "Microsoft Sans Serif".
+// without anti-aliasing. "MS Sans Serif" above 9 pt, or on a high-density
+// screen, becomes its scalable successor "Microsoft Sans Serif"; "Tahoma"
+// bold there becomes "DejaVu Sans" bold, as the free Tahoma's bold is not.
 QFont classicFont(const QString& face, double points, bool bold = false);
 // "MS Sans Serif" 8.25 pt, the font of every window that names none.
 QFont defaultFont();
