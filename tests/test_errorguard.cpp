@@ -1,11 +1,13 @@
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServiceSwap.h"
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,7 @@ private slots:
     void reportsEveryKindOfFailure_data();
     void reportsEveryKindOfFailure();
     void eventsGoOnAfterAReport();
+    void theRealBoxIsWideEnoughForItsTitle();
 };
 
 void TestErrorGuard::stopsAtTheFailingStepAndReports()
@@ -86,6 +89,25 @@ void TestErrorGuard::eventsGoOnAfterAReport()
     QTimer::singleShot(1, qApp, [&] { laterEventServed = true; });
     QTRY_VERIFY(laterEventServed);
     QCOMPARE(boxes->asked().size(), 1);
+}
+
+void TestErrorGuard::theRealBoxIsWideEnoughForItsTitle()
+{
+    // The real box, answered once it is up; a short text must not make it
+    // narrower than the title in its title bar.
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        box->accept();
+    });
+    platform::QtMessageBox().show({"Run-time error '53':\n\nFile not found", platform::Buttons::Ok,
+                                   platform::Icon::Exclamation, "Trelvane Audio Player"});
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance("Trelvane Audio Player");
+    QVERIFY2(width >= title + 3 * 24, qPrintable(QString("the box is %1 wide for a %2 title").arg(width).arg(title)));
 }
 
 QTEST_MAIN(TestErrorGuard)
