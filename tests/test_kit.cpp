@@ -14,6 +14,7 @@
 #include "support/ServiceSwap.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
@@ -51,6 +52,7 @@ private slots:
     void boldIsVisiblyBold_data();
     void boldIsVisiblyBold();
     void fontsFollowTheScreenDensity();
+    void centringCountsTheFrame();
 };
 
 void TestKit::twipsToPixels()
@@ -258,6 +260,23 @@ void TestKit::fontsFollowTheScreenDensity()
     // Above its bitmap size it is scalable at any density.
     const QFontInfo large(kit::classicFont("MS Sans Serif", 13.5, true));
     QVERIFY(QFontDatabase::isSmoothlyScalable(large.family(), large.styleName()));
+}
+
+void TestKit::centringCountsTheFrame()
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize client(505, 442);
+    // A title bar of 24 pixels and borders of 4: the whole window is centred,
+    // so the client area sits half the difference below the middle.
+    const QMargins frame(4, 24, 4, 4);
+    const QPoint topLeft = kit::centredFramePosition(client, frame);
+    const QRect outer(topLeft, client.grownBy(frame));
+    QVERIFY(qAbs(outer.center().x() - free.center().x()) <= 1);
+    QVERIFY(qAbs(outer.center().y() - free.center().y()) <= 1);
+    const QRect inner(topLeft + QPoint(frame.left(), frame.top()), client);
+    QCOMPARE(inner.center().y() - outer.center().y(), (frame.top() - frame.bottom()) / 2);
+    // Without a frame, the client area is what is centred.
+    QCOMPARE(QRect(kit::centredFramePosition(client, {}), client).center(), free.center());
 }
 
 TRELVANE_KIT_TEST_MAIN(TestKit)

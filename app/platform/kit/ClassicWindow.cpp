@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kit {
 
@@ -74,17 +75,44 @@ void ClassicWindow::setBackgroundColor(const QColor& color)
     m_client->setAutoFillBackground(true);
 }
 
+QPoint centredFramePosition(QSize client, const QMargins& frame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    QRect outer(QPoint(), client.grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    return outer.topLeft();
+}
+
+void ClassicWindow::centre()
+{
+    // A window's position is its frame's; the frame's size is known once the
+    // window manager has framed the window.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_centredAt = centredFramePosition(size(), frame);
+    m_centredWithFrame = !frame.isNull();
+    move(m_centredAt);
+}
+
 void ClassicWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centre();
     }
     QWidget::showEvent(event);
+}
+
+bool ClassicWindow::event(QEvent* event)
+{
+    // The first time the frame is known, the window is centred again with it,
+    // unless the user has moved it meanwhile.
+    const bool handled = QWidget::event(event);
+    if (m_placed && !m_centredWithFrame && (event->type() == QEvent::Move || event->type() == QEvent::Expose) &&
+        windowHandle() && !windowHandle()->frameMargins().isNull() && pos() == m_centredAt)
+        centre();
+    return handled;
 }
 
 } // namespace kit

@@ -46,12 +46,22 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Centres the window with its frame on the screen.
+    void centre();
+
     ClientArea* m_client;
     QMenuBar* m_menuBar = nullptr;
     bool m_placed = false;
+    bool m_centredWithFrame = false;
+    QPoint m_centredAt;
 };
+
+// Where a window's frame goes so that the window, frame and title bar
+// included, stands in the middle of the primary screen's free area.
+QPoint centredFramePosition(QSize client, const QMargins& frame);
 
 } // namespace kit
 
