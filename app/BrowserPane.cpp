@@ -1,5 +1,6 @@
 #include "BrowserPane.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +33,29 @@ BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geom
     // once its first page has arrived.
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
+    m_view->installEventFilter(this);
+}
+
+bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the engine's widget is whole, it is the tab stop and the pane no
+    // more: a pane in the chain would hand the focus back to the page.
+    if (watched == m_view && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        QTimer::singleShot(0, this, [this] {
+            if (focusTarget() == this)
+                return;
+            setFocusProxy(nullptr);
+            setFocusPolicy(Qt::NoFocus);
+            emit focusTargetAdded();
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* BrowserPane::focusTarget() const
+{
+    QWidget* engine = m_view->focusProxy();
+    return engine && (engine->focusPolicy() & Qt::TabFocus) ? engine : const_cast<BrowserPane*>(this);
 }
 
 void BrowserPane::navigate(const QString& address)

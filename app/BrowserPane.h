@@ -25,9 +25,19 @@ public:
     void navigate(const QString& address);
     QString lastAddress() const { return m_lastAddress; }
     QWebEngineView* view() const { return m_view; }
+    // Where the pane's tab stop is: the engine's own widget once the first
+    // page has brought it, the pane (handing the focus to the view) before.
+    QWidget* focusTarget() const;
 
 signals:
     void navigationStarted(const QString& address);
+    // The engine has put a widget of its own in the view to take the focus;
+    // it joins the window's tab order at its end until the window puts it in
+    // the pane's place.
+    void focusTargetAdded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWebEngineView* m_view;

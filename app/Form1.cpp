@@ -270,11 +270,48 @@ void Form1::buildControls()
     connect(m_timer, &QTimer::timeout, this, platform::guarded([this] { onClockTick(); }));
     m_timer->start();
 
-    // Tab order: the calendar first; labels, the line and the status bar take no focus.
-    const QList<QWidget*> order{calendar, slider, logo, m_audioBar, m_exportBar, m_browser,
-                                m_urlBox,  controls[QStringLiteral("Command1")], m_mediaControl};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    // Tab order: the calendar first; labels, the line and the status bar take
+    // no focus. The engine's focus widget, which comes with the first page,
+    // takes the pane's place then.
+    m_tabOrder = {calendar, slider, logo, m_audioBar, m_exportBar, m_browser,
+                  m_urlBox,  controls[QStringLiteral("Command1")], m_mediaControl};
+    applyTabOrder();
+    connect(m_browser, &BrowserPane::focusTargetAdded, this, &Form1::applyTabOrder);
+}
+
+bool Form1::focusNextPrevChild(bool next)
+{
+    // Tab follows the design's order among the controls that can take the
+    // focus now, whatever widgets the engine and the calendar add inside.
+    auto stopOf = [this](QWidget* control) { return control == m_browser ? m_browser->focusTarget() : control; };
+    auto controlAt = [&](QWidget* widget) -> int {
+        for (; widget; widget = widget->parentWidget())
+            for (int i = 0; i < m_tabOrder.size(); ++i)
+                if (widget == m_tabOrder[i] || widget == stopOf(m_tabOrder[i]))
+                    return i;
+        return -1;
+    };
+    const int current = controlAt(focusWidget());
+    if (current < 0)
+        return kit::ClassicWindow::focusNextPrevChild(next);
+    const int count = static_cast<int>(m_tabOrder.size());
+    for (int step = 1; step < count; ++step) {
+        QWidget* candidate = stopOf(m_tabOrder[((current + (next ? step : -step)) % count + count) % count]);
+        if (candidate->isEnabled() && candidate->isVisibleTo(this) && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form1::applyTabOrder()
+{
+    // The web pane stands in the chain as its tab stop, the engine's widget
+    // once there is one.
+    auto stop = [this](QWidget* control) { return control == m_browser ? m_browser->focusTarget() : control; };
+    for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
+        setTabOrder(stop(m_tabOrder[i]), stop(m_tabOrder[i + 1]));
 }
 
 void Form1::wireCommands()

@@ -53,11 +53,15 @@ public:
     // The menu item of that name ("Files", "Player", ...).
     QAction* action(const QString& name) const { return m_actions.value(name); }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void buildControls();
     void buildMenus();
     void wireCommands();
     void keepMenuShortcutsAheadOfEditing(QLineEdit* box);
+    void applyTabOrder();
     media::MediaPanel mediaPanel() const;
 
     void onClockTick();
@@ -66,6 +70,7 @@ private:
 
     Options m_options;
     QHash<QString, QAction*> m_actions;
+    QList<QWidget*> m_tabOrder;
     BrowserPane* m_browser = nullptr;
     QLineEdit* m_urlBox = nullptr;
     kit::Label* m_time = nullptr;

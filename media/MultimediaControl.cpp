@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace media {
 
@@ -70,7 +73,8 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
     for (const ButtonSpec& spec : buttonSpecs) {
-        auto* button = new QToolButton(this);
+        auto* button = new MediaButton(this);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Button"));
         button->setText(QString::fromUtf8(spec.glyph));
         button->setToolTip(QString::fromLatin1(spec.function));
@@ -84,11 +88,86 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
         // The control reports no error of its own: a command that fails ends quietly.
         connect(button, &QToolButton::clicked, this, [this, command] { platform::runTrapped([&] { press(command); }); });
     }
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Multimedia Control"));
     // The device's working files go at the program's end, however it ends.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { close(); });
 }
 
 MultimediaControl::~MultimediaControl() = default;
+
+void MediaButton::setFocusShown(bool shown)
+{
+    m_focusShown = shown;
+    update();
+}
+
+void MediaButton::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+    if (!m_focusShown)
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(3, 3, -3, -3);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+void MultimediaControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveCurrent(-1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveCurrent(1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_buttons[m_current]->isEnabled())
+            m_buttons[m_current]->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MultimediaControl::focusInEvent(QFocusEvent* event)
+{
+    if (!m_buttons[m_current]->isEnabled())
+        moveCurrent(1);
+    showCurrent();
+    QWidget::focusInEvent(event);
+}
+
+void MultimediaControl::focusOutEvent(QFocusEvent* event)
+{
+    showCurrent();
+    QWidget::focusOutEvent(event);
+}
+
+void MultimediaControl::moveCurrent(int step)
+{
+    const int count = static_cast<int>(m_buttons.size());
+    for (int tried = 1; tried <= count; ++tried) {
+        const int next = ((m_current + step * tried) % count + count) % count;
+        if (m_buttons[next]->isEnabled()) {
+            m_current = next;
+            break;
+        }
+    }
+    showCurrent();
+}
+
+void MultimediaControl::showCurrent()
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setFocusShown(hasFocus() && i == m_current);
+}
 
 QStringList MultimediaControl::buttonNames()
 {
@@ -152,6 +231,8 @@ void MultimediaControl::refreshButtons()
         m_device ? enabledCommands(m_device->kind(), m_device->mode()) : QSet<MediaCommand>();
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setEnabled(enabled.contains(buttonSpecs[i].command));
+    if (!m_buttons[m_current]->isEnabled())
+        moveCurrent(1);
 }
 
 } // namespace media

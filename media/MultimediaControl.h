@@ -12,10 +12,27 @@
 
 namespace media {
 
+// One button of the strip; it shows the control's focus when it is the
+// control's current button.
+class MediaButton final : public QToolButton {
+    Q_OBJECT
+public:
+    using QToolButton::QToolButton;
+    void setFocusShown(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_focusShown = false;
+};
+
 // The multimedia control of the main window: a strip of the nine classic
 // buttons (previous, next, play, pause, back, step, stop, record, eject)
 // over the device that its "Open" command opens for its file name. Which
 // buttons are enabled follows the device and its mode; none without one.
+// The control is one tab stop, as the classic one was: the arrow keys move
+// between its enabled buttons and Space presses the current one.
 class MultimediaControl final : public QWidget {
     Q_OBJECT
 public:
@@ -35,13 +52,21 @@ public:
 
     platform::MediaDevice* device() const { return m_device.get(); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    void moveCurrent(int step);
+    void showCurrent();
     void open();
     void close();
     void press(platform::MediaCommand command);
     void refreshButtons();
 
-    QList<QToolButton*> m_buttons;
+    QList<MediaButton*> m_buttons;
+    int m_current = 0;
     QString m_fileName;
     std::unique_ptr<platform::MediaDevice> m_device;
 };

@@ -6,7 +6,11 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +53,53 @@ private slots:
     void enterNavigatesNowhere();
     void readFillsTheBoxAndTellsTheBrowserNothing();
     void addressesAreAsDesigned();
+    void tabOrderHoldsOnceAPageHasLoaded();
 };
+
+namespace {
+
+// The control of the main window's layout that a focused widget belongs to.
+QString controlOf(app::Form1& form, QWidget* widget)
+{
+    while (widget && widget->parentWidget() != form.client())
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString("(none)");
+}
+
+QStringList tabWalk(app::Form1& form, const QString& from, Qt::KeyboardModifiers modifiers, int steps)
+{
+    QWidget* start = form.client()->findChild<QWidget*>(from);
+    start->setFocus(Qt::TabFocusReason);
+    QStringList visited{controlOf(form, QApplication::focusWidget())};
+    for (int i = 0; i < steps; ++i) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab, modifiers);
+        // The engine moves the focus out of its page in a round trip of its own.
+        QDeadlineTimer deadline(5000);
+        while (QApplication::focusWidget() == before && !deadline.hasExpired())
+            QTest::qWait(10);
+        visited << controlOf(form, QApplication::focusWidget());
+    }
+    return visited;
+}
+
+} // namespace
+
+void TestBrowserPane::tabOrderHoldsOnceAPageHasLoaded()
+{
+    Pane pane;
+    QVERIFY(QTest::qWaitForWindowActive(pane.form.get()));
+    QSignalSpy loaded(pane.browser->view(), &QWebEngineView::loadFinished);
+    QVERIFY(loaded.wait(20000));
+    QTest::qWait(200); // the engine's own focus widget arrives with the page
+
+    const QStringList forward{"MonthView1", "Slider1", "Picture8", "Picture1", "Picture7", "WebBrowser1",
+                              "Text1", "Command1", "MMControl1", "MonthView1"};
+    QCOMPARE(tabWalk(*pane.form, "MonthView1", Qt::NoModifier, 9), forward);
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(tabWalk(*pane.form, "MonthView1", Qt::ShiftModifier, 9), backward);
+}
 
 void TestBrowserPane::addressesAreAsDesigned()
 {

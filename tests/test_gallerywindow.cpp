@@ -2,6 +2,7 @@
 #include "GalleryFixture.h"
 #include "gallery/GalleryWindow.h"
 #include "kit/PictureBox.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedServices.h"
 #include "support/ServiceSwap.h"
@@ -73,6 +74,10 @@ void TestGalleryWindow::sixWindows()
     QCOMPARE(print->geometry(), QRect(16, 352, 73, 25));
     QCOMPARE(gallery.findChild<QWidget*>("Label2")->geometry(), QRect(QPoint(8, 416), hintSize));
     QCOMPARE(gallery.findChild<QWidget*>("Frame1")->geometry(), QRect(8, 16, 105, 393));
+    QStringList order{"Picture1"};
+    for (int k = 1; k <= 16; ++k)
+        order << QStringLiteral("Command%1").arg(k);
+    QCOMPARE(tabOrder(&gallery), order << printButton);
 
     // Before any button: the texture, in a 524 x 524 box.
     QCOMPARE(gallery.viewer()->geometry(), QRect(128, 24, 524, 524));
