@@ -2,6 +2,7 @@
 
 #include "resources/Artwork.h"
 #include "BrowserPane.h"
+#include "MonthView.h"
 #include "platform/ErrorGuard.h"
 #include "gallery/GallerySet.h"
 #include "gallery/GalleryWindow.h"
@@ -237,18 +238,7 @@ void Form1::buildControls()
     connect(slider, &VolumeSlider::clicked, this,
             platform::guarded([] { startLauncher(QStringLiteral("C:\\Windows\\Sndvol32.exe")); }));
 
-    auto* calendar = new QCalendarWidget(area);
-    calendar->setObjectName(QStringLiteral("MonthView1"));
-    calendar->setGeometry(twipsRect(4680, 3120, 2700, 2370));
-    calendar->setMinimumSize(0, 0);
-    calendar->setFont(kit::defaultFont());
-    calendar->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
-    calendar->setSelectedDate(QDate(2001, 5, 18));
-    calendar->setCurrentPage(2001, 5);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    kit::setColour(calendar, QPalette::Highlight, QColor(128, 128, 255));
-    kit::setColour(calendar, QPalette::HighlightedText, Qt::white);
-    kit::setColour(calendar, QPalette::Base, Qt::white);
+    auto* calendar = new MonthView(area, QStringLiteral("MonthView1"), twipsRect(4680, 3120, 2700, 2370));
 
     m_mediaControl = new media::MultimediaControl(area, QStringLiteral("MMControl1"), twipsRect(120, 4560, 4365, 450));
     m_openDialog = new media::CommonDialog(this, QStringLiteral("CommonDialog1"));

@@ -4,6 +4,9 @@
 #include "support/ShellTestMain.h"
 
 #include <QCalendarWidget>
+#include <QStyleOptionToolButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +53,7 @@ private slots:
     void tabOrderStartsAtTheCalendar();
     void classicFacesResolve();
     void calendarShowsMay2001();
+    void calendarIsWholeAndLegible();
     void clockText_data();
     void clockText();
     void clockSaysPleaseWaitUntilTheFirstTick();
@@ -209,6 +213,45 @@ void TestMainWindow::classicFacesResolve()
                                                {"Lucida Console", "DejaVu Sans Mono"}};
     for (const auto& [asked, found] : faces)
         QCOMPARE(QFontInfo(QFont(asked)).family(), found);
+}
+
+void TestMainWindow::calendarIsWholeAndLegible()
+{
+    auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* calendar = form->client()->findChild<QCalendarWidget*>("MonthView1");
+    QCOMPARE(calendar->size(), QSize(180, 158));
+    QCOMPARE(calendar->firstDayOfWeek(), QLocale().firstDayOfWeek());
+    if (QLocale().name() == "en_US") // a ctest entry of its own runs this under en_US
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+    auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+    const QRect inside = QRect(view->viewport()->mapTo(calendar, QPoint(0, 0)), view->viewport()->size());
+    QVERIFY2(calendar->rect().contains(inside), "the day table lies inside the calendar");
+    const QAbstractItemModel* days = view->model();
+    QCOMPARE(days->rowCount(), 7); // the headings and six weeks
+    for (int row = 0; row < days->rowCount(); ++row)
+        for (int column = 0; column < days->columnCount(); ++column) {
+            const QModelIndex cell = days->index(row, column);
+            const QRect shown = view->visualRect(cell);
+            QVERIFY2(view->viewport()->rect().contains(shown),
+                     qPrintable(QString("row %1, column %2 at %3,%4 %5x%6 is cut").arg(row).arg(column).arg(shown.x())
+                                    .arg(shown.y()).arg(shown.width()).arg(shown.height())));
+            const QString text = cell.data().toString();
+            QFont font = view->font();
+            if (row == 0)
+                font.setBold(cell.data(Qt::FontRole).value<QFont>().bold());
+            // The cell's text margins count: the item view elides within them.
+            const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(text) + margin <= shown.width(),
+                     qPrintable(QString("\"%1\" does not fit its %2 pixels").arg(text).arg(shown.width())));
+        }
+    // The month and year stand clear of any drop-down arrow.
+    auto* month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+    QStyleOptionToolButton option;
+    option.initFrom(month);
+    QCOMPARE(month->popupMode(), QToolButton::InstantPopup);
+    QVERIFY(month->styleSheet().contains("menu-indicator"));
 }
 
 void TestMainWindow::calendarShowsMay2001()

@@ -1,0 +1,44 @@
+#include "MonthView.h"
+
+#include "kit/Units.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableView>
+#include <QToolButton>
+
+namespace app {
+
+MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry) : QCalendarWidget(parent)
+{
+    setObjectName(name);
+    setGeometry(geometry);
+    setMinimumSize(0, 0);
+    setFont(kit::defaultFont());
+    setFirstDayOfWeek(QLocale().firstDayOfWeek());
+    setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+    setSelectedDate(QDate(2001, 5, 18));
+    setCurrentPage(2001, 5);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Day headings of one letter, as the classic month calendar had them;
+    // three would be cut short in a column of 25 pixels.
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    kit::setColour(this, QPalette::Highlight, QColor(128, 128, 255));
+    kit::setColour(this, QPalette::HighlightedText, Qt::white);
+    kit::setColour(this, QPalette::Base, Qt::white);
+
+    // The style's least row and column sizes would push the sixth week out
+    // of the control; the day table shares out exactly the room it has.
+    if (auto* days = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->verticalHeader()->setMinimumSectionSize(0);
+        days->horizontalHeader()->setMinimumSectionSize(0);
+    }
+    // The month's name opens its menu without an arrow beside it, which
+    // would cover the name at this width.
+    if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {
+        month->setPopupMode(QToolButton::InstantPopup);
+        month->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    }
+}
+
+} // namespace app
