@@ -26,6 +26,8 @@ BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geom
 {
     setObjectName(name);
     setGeometry(geometry);
+    setAccessibleName(QStringLiteral("Web page"));
+    m_view->setAccessibleName(QStringLiteral("Web page"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

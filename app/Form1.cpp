@@ -197,15 +197,17 @@ kit::Design mainDesign()
         return kit::label(name, left, top, width, height).caption(text).fore(lime).font("Lucida Console", 8.25, true);
     };
     return {
-        kit::pictureBox("Picture8", 120, 0, 3495, 2775).picture("artFramedLogo"),
+        kit::pictureBox("Picture8", 120, 0, 3495, 2775).picture("artFramedLogo").describedAs(QStringLiteral("Vyrelles logo")),
         heading("Label4", 360, 3000, 1455, 255, QStringLiteral("Sound Volume")),
         heading("Label2", 2280, 3000, 2295, 255, QStringLiteral("Picture Converter %")),
-        kit::pictureBox("Picture7", 2400, 3240, 2055, 255).picture("artProgressStrip"),
+        kit::pictureBox("Picture7", 2400, 3240, 2055, 255).picture("artProgressStrip")
+            .describedAs(QStringLiteral("Picture Converter")),
         heading("Label6", 2520, 3600, 1815, 255, QStringLiteral("Initializing %")),
         heading("Label3", 240, 3840, 1695, 255, QStringLiteral(" 0    50   100")),
-        kit::pictureBox("Picture1", 2400, 3840, 2055, 255).picture("artProgressStrip"),
+        kit::pictureBox("Picture1", 2400, 3840, 2055, 255).picture("artProgressStrip")
+            .describedAs(QStringLiteral("Initializing")),
         kit::textBox("Text1", 120, 4200, 3735, 285).caption(QStringLiteral("Type URL here!"))
-            .fore(kit::rgb(255, 128, 0)).back(black).font("Lucida Console", 9, true),
+            .fore(kit::rgb(255, 128, 0)).back(black).font("Lucida Console", 9, true).describedAs(QStringLiteral("URL")),
         kit::button("Command1", 3960, 4200, 495, 255).caption(QStringLiteral("&Go")),
         kit::label("Label1", 120, 5160, 4335, 435)
             .caption(QStringLiteral("         THIS BOX DISPLAYS THE PATH OF THE FILE"))
@@ -227,6 +229,8 @@ void Form1::buildControls()
     auto* logo = controls.get<kit::PictureBox>(QStringLiteral("Picture8"));
     m_exportBar = controls.get<kit::PictureBox>(QStringLiteral("Picture7"));
     m_audioBar = controls.get<kit::PictureBox>(QStringLiteral("Picture1"));
+    m_exportBar->setProgressBar(true);
+    m_audioBar->setProgressBar(true);
     m_urlBox = controls.get<QLineEdit>(QStringLiteral("Text1"));
     m_pathLabel = controls.get<kit::Label>(QStringLiteral("Label1"));
     m_time = controls.get<kit::Label>(QStringLiteral("lblTime"));
@@ -235,6 +239,7 @@ void Form1::buildControls()
 
     m_browser = new BrowserPane(area, QStringLiteral("WebBrowser1"), twipsRect(3720, 0, 3735, 2775));
     auto* slider = new VolumeSlider(area, QStringLiteral("Slider1"), twipsRect(240, 3240, 1695, 495));
+    slider->setAccessibleName(QStringLiteral("Sound Volume"));
     connect(slider, &VolumeSlider::clicked, this,
             platform::guarded([] { startLauncher(QStringLiteral("C:\\Windows\\Sndvol32.exe")); }));
 

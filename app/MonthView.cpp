@@ -33,6 +33,15 @@ MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry
         days->verticalHeader()->setMinimumSectionSize(0);
         days->horizontalHeader()->setMinimumSectionSize(0);
     }
+    setAccessibleName(QStringLiteral("Calendar"));
+    // The arrows are pictures only; screen readers name them by what they do.
+    const std::pair<const char*, const char*> buttons[] = {{"qt_calendar_prevmonth", "Previous Month"},
+                                                           {"qt_calendar_nextmonth", "Next Month"},
+                                                           {"qt_calendar_monthbutton", "Month"},
+                                                           {"qt_calendar_yearbutton", "Year"}};
+    for (const auto& [button, spoken] : buttons)
+        if (auto* found = findChild<QToolButton*>(QString::fromLatin1(button)))
+            found->setAccessibleName(QString::fromLatin1(spoken));
     // The month's name opens its menu without an arrow beside it, which
     // would cover the name at this width.
     if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {

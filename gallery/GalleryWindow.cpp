@@ -19,13 +19,14 @@ kit::Design galleryDesign(const GalleryEntry& entry)
     kit::Design design{
         kit::frame("Frame1", 120, 240, 1575, 5895).caption(QStringLiteral("Select Picture"))
             .back(QColor(0, 0, 64)).fore(Qt::white),
-        kit::pictureBox("Picture1", 1920, 360, 7860, 7860).back(QColor(0, 0, 128)).picture("artBackground"),
+        kit::pictureBox("Picture1", 1920, 360, 7860, 7860).back(QColor(0, 0, 128)).picture("artBackground")
+            .describedAs(QStringLiteral("Picture Viewer")),
         kit::label("Label1", 5040, 120, 1095, 255).caption(QStringLiteral("Picture Viewer")).fore(Qt::white),
     };
     for (int k = 1; k <= GallerySet::picturesPerGallery; ++k) {
         const int row = (k - 1) / 2;
         design.append(kit::button(QStringLiteral("Command%1").arg(k), k % 2 ? 240 : 840, 480 + 600 * row, 495, 375)
-                          .in("Frame1").caption(QString::number(k)));
+                          .in("Frame1").caption(QString::number(k)).describedAs(QStringLiteral("Picture %1").arg(k)));
     }
     design.append(kit::button(entry.printButton, 240, 5280, 1095, 375).in("Frame1").caption(QStringLiteral("Print")));
     design.append(kit::label("Label2", 120, 6240, entry.hintSize.width(), entry.hintSize.height())

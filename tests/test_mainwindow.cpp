@@ -1,8 +1,11 @@
 #include "app/Clock.h"
 #include "app/Form1.h"
+#include "gallery/GalleryWindow.h"
 #include "kit/LineControl.h"
+#include "kit/PictureBox.h"
 #include "support/ShellTestMain.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QStyleOptionToolButton>
 #include <QTableView>
@@ -54,6 +57,9 @@ private slots:
     void classicFacesResolve();
     void calendarShowsMay2001();
     void calendarIsWholeAndLegible();
+    void screenReadersHearEveryControl_data();
+    void screenReadersHearEveryControl();
+    void barsReportTheirValue();
     void clockText_data();
     void clockText();
     void clockSaysPleaseWaitUntilTheFirstTick();
@@ -252,6 +258,92 @@ void TestMainWindow::calendarIsWholeAndLegible()
     option.initFrom(month);
     QCOMPARE(month->popupMode(), QToolButton::InstantPopup);
     QVERIFY(month->styleSheet().contains("menu-indicator"));
+}
+
+namespace {
+
+std::unique_ptr<QWidget> windowNamed(const QString& name)
+{
+    if (name == "Form1")
+        return loadedMainWindow();
+    auto gallery = std::make_unique<gallery::GalleryWindow>(*gallery::GallerySet::byWindow(name));
+    gallery->setAttribute(Qt::WA_DeleteOnClose, false);
+    return gallery;
+}
+
+} // namespace
+
+void TestMainWindow::screenReadersHearEveryControl_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // empty: the window itself
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role"); // -1: any
+
+    auto row = [](const char* window, const char* control, const char* name, int role) {
+        QTest::newRow(qPrintable(QString("%1 %2").arg(window, control))) << QString(window) << QString(control)
+                                                                         << QString(name) << role;
+    };
+    row("Form1", "", "Trelvane Audio Player", QAccessible::Window);
+    row("Form1", "MonthView1", "Calendar", -1);
+    row("Form1", "qt_calendar_prevmonth", "Previous Month", QAccessible::PushButton);
+    row("Form1", "qt_calendar_nextmonth", "Next Month", QAccessible::PushButton);
+    row("Form1", "Slider1", "Sound Volume", QAccessible::Slider);
+    row("Form1", "Picture8", "Vyrelles logo", QAccessible::Graphic);
+    row("Form1", "Picture1", "Initializing", QAccessible::ProgressBar);
+    row("Form1", "Picture7", "Picture Converter", QAccessible::ProgressBar);
+    row("Form1", "WebBrowser1", "Web page", -1);
+    row("Form1", "Text1", "URL", QAccessible::EditableText);
+    row("Form1", "Command1", "Go", QAccessible::PushButton);
+    row("Form1", "MMControl1", "Multimedia Control", -1);
+    const char* buttons[][2] = {{"PrevButton", "Previous"}, {"NextButton", "Next"}, {"PlayButton", "Play"},
+                                {"PauseButton", "Pause"},   {"BackButton", "Back"}, {"StepButton", "Step"},
+                                {"StopButton", "Stop"},     {"RecordButton", "Record"}, {"EjectButton", "Eject"}};
+    for (const auto& [button, name] : buttons)
+        row("Form1", button, name, QAccessible::PushButton);
+    row("frmAnzel", "", "Anzel Corrow's Gallery", QAccessible::Window);
+    row("frmAnzel", "Frame1", "Select Picture", QAccessible::Grouping);
+    row("frmAnzel", "Picture1", "Picture Viewer", QAccessible::Graphic);
+    row("frmAnzel", "Command1", "Picture 1", QAccessible::PushButton);
+    row("frmAnzel", "Command16", "Picture 16", QAccessible::PushButton);
+    row("frmAnzel", "Print", "Print", QAccessible::PushButton);
+}
+
+void TestMainWindow::screenReadersHearEveryControl()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+
+    const std::unique_ptr<QWidget> top = windowNamed(window);
+    QWidget* widget = control.isEmpty() ? top.get() : top->findChild<QWidget*>(control);
+    QVERIFY2(widget, qPrintable(control));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+    if (role >= 0)
+        QCOMPARE(int(spoken->role()), role);
+
+    // Whatever takes the focus in the window has a name to be announced by.
+    for (QWidget* focusable : top->findChildren<QWidget*>())
+        if ((focusable->focusPolicy() & Qt::TabFocus) && focusable->isVisibleTo(top.get()) &&
+            !focusable->objectName().startsWith("qt_"))
+            QVERIFY2(!QAccessible::queryAccessibleInterface(focusable)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(focusable->objectName() + " " + focusable->metaObject()->className()));
+}
+
+void TestMainWindow::barsReportTheirValue()
+{
+    auto form = loadedMainWindow();
+    auto* bar = form->findChild<kit::PictureBox*>("Picture7");
+    form->updateprogress(*bar, 40);
+    QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(bar)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toDouble(), 40.0);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+    bar->Cls();
+    QCOMPARE(value->currentValue().toDouble(), 0.0);
 }
 
 void TestMainWindow::calendarShowsMay2001()

@@ -1,5 +1,6 @@
 #include "ClassicWindow.h"
 
+#include "Accessibility.h"
 #include "Units.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ void ClientArea::paintEvent(QPaintEvent*)
 ClassicWindow::ClassicWindow(const QString& name, QSize clientArea, TitleButtons buttons)
     : m_client(new ClientArea(this, clientArea))
 {
+    installAccessibility();
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(defaultFont());

@@ -119,6 +119,12 @@ Row& Row::drawMode(DrawMode drawMode)
     return *this;
 }
 
+Row& Row::describedAs(const QString& accessibleName)
+{
+    spokenName = accessibleName;
+    return *this;
+}
+
 QWidget* Controls::operator[](const QString& name) const
 {
     QWidget* control = m_controls.value(name);
@@ -271,6 +277,8 @@ Controls build(QWidget* client, const Design& design, const PictureSource& pictu
             control->setFont(classicFont(row.fontSpec->face, row.fontSpec->points, row.fontSpec->bold));
         if (!row.visible)
             control->hide();
+        if (!row.spokenName.isEmpty())
+            control->setAccessibleName(row.spokenName);
         if (!row.tabStop)
             control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
         controls.m_controls.insert(row.name, control);

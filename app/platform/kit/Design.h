@@ -60,6 +60,8 @@ public:
     Row& tab(int index);
     Row& lineWidth(int pixels);
     Row& drawMode(DrawMode mode);
+    // What a screen reader calls the control, where its caption does not say.
+    Row& describedAs(const QString& accessibleName);
 
     ControlKind kind;
     QString name;
@@ -79,6 +81,7 @@ public:
     std::optional<int> tabIndex;
     int penWidth = 1;
     DrawMode mode = DrawMode::CopyPen;
+    QString spokenName;
 };
 
 inline Row label(Name name, int left, int top, int width, int height)

@@ -1,8 +1,10 @@
 #include "PictureBox.h"
 
 #include "platform/AppError.h"
+#include "Accessibility.h"
 #include "Units.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -11,6 +13,7 @@ namespace kit {
 PictureBox::PictureBox(QWidget* parent, const QString& name, const QRect& geometry)
     : QWidget(parent)
 {
+    installAccessibility();
     setObjectName(name);
     setGeometry(geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -91,8 +94,20 @@ void PictureBox::Cls()
     clearToBackground();
     m_currentX = 0;
     m_currentY = 0;
+    setProgressValue(0);
     // The screen follows at the next paint, as any change of the box does.
     update();
+}
+
+void PictureBox::setProgressValue(double value)
+{
+    if (value == m_progressValue)
+        return;
+    m_progressValue = value;
+    if (m_progressBar) {
+        QAccessibleValueChangeEvent changed(this, value);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void PictureBox::setScaleWidth(double units)

@@ -67,6 +67,13 @@ public:
     // Puts the persistent image on the screen before returning.
     void Refresh();
 
+    // A box that serves as a percentage bar presents itself to screen readers
+    // as a progress bar, with the value last painted (0 once cleared).
+    void setProgressBar(bool on) { m_progressBar = on; }
+    bool isProgressBar() const { return m_progressBar; }
+    double progressValue() const { return m_progressValue; }
+    void setProgressValue(double value);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -93,6 +100,8 @@ private:
     double m_scaleHeight = 0;
     double m_currentX = 0;
     double m_currentY = 0;
+    bool m_progressBar = false;
+    double m_progressValue = 0;
 };
 
 } // namespace kit

@@ -31,6 +31,7 @@ void updateprogress(PictureBox& box, double value)
     box.setCurrentY((height - box.TextHeight(label)) / 2);
     box.Print(label);
     box.LineBoxFilled(0, 0, value, box.ScaleHeight());
+    box.setProgressValue(value);
     box.Refresh();
 }
 
