@@ -38,6 +38,7 @@ private slots:
     void cleanup();
     void mapsWindowsPaths_data();
     void mapsWindowsPaths();
+    void networkPathsAreNoDrivePaths();
     void searchesBareNamesInWindowsOrder_data();
     void searchesBareNamesInWindowsOrder();
     void startsAScriptThatLeavesAMarker();
@@ -94,6 +95,15 @@ void TestProgramStart::mapsWindowsPaths_data()
     QTest::newRow("relative path against the current directory")
         << QStringList{"@/Pictures/Anzel/Anzel.vyp"} << "pictures\\anzel\\ANZEL.VYP"
         << "@/Pictures/Anzel/Anzel.vyp";
+    QTest::newRow("\"..\" at the drive's root stays at the root")
+        << QStringList{} << "C:\\..\\..\\..\\etc\\passwd" << "drive_c/etc/passwd";
+    QTest::newRow("climbing out of a folder stops at the root")
+        << QStringList{"drive_c/windows/logow.sys"} << "C:\\Windows\\..\\..\\x" << "drive_c/x";
+    QTest::newRow("\"..\" inside the drive goes up one folder")
+        << QStringList{"drive_c/windows/logow.sys"} << "C:\\Windows\\System\\..\\LOGOW.SYS"
+        << "drive_c/windows/logow.sys";
+    QTest::newRow("mixed separators") << QStringList{"drive_c/windows/logow.sys"} << "C:/Windows\\Logow.sys"
+                                      << "drive_c/windows/logow.sys";
     QTest::newRow("relative path matched in upper case on disk")
         << QStringList{"@/pictures/anzel/ANZEL.VYP"} << "Pictures\\Anzel\\Anzel.vyp"
         << "@/pictures/anzel/ANZEL.VYP";
@@ -112,6 +122,18 @@ void TestProgramStart::mapsWindowsPaths()
     for (const QString& file : existing)
         writeFile(onHost(file), "x");
     QCOMPARE(WindowsHost().toHostPath(windowsPath), onHost(expected));
+}
+
+void TestProgramStart::networkPathsAreNoDrivePaths()
+{
+    for (const QString path : {"\\\\server\\share\\x", "//server/share/x", "\\\\?\\C:\\Logo.sys"}) {
+        try {
+            const QString mapped = WindowsHost().toHostPath(path);
+            QFAIL(qPrintable(path + " was mapped to " + mapped));
+        } catch (const AppError& error) {
+            QCOMPARE(error.code(), ErrorCode::PathNotFound);
+        }
+    }
 }
 
 void TestProgramStart::searchesBareNamesInWindowsOrder_data()

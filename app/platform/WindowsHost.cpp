@@ -1,5 +1,7 @@
 #include "WindowsHost.h"
 
+#include "AppError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,15 +19,18 @@ QString defaultPrefix()
 }
 
 // Walks the components below an existing base folder, matching each one
-// without regard to case for as long as the folders exist.
-QString resolveBelow(QString base, const QStringList& components)
+// without regard to case for as long as the folders exist. ".." goes up one
+// folder but never above the floor, as ".." at a drive's root stays there.
+QString resolveBelow(QString base, const QStringList& components, const QString& floor)
 {
     bool existing = QFileInfo(base).isDir();
     for (const QString& component : components) {
         if (component.isEmpty() || component == QLatin1String("."))
             continue;
         if (component == QLatin1String("..")) {
-            base = QFileInfo(base).path();
+            if (base != floor)
+                base = QFileInfo(base).path();
+            existing = QFileInfo(base).isDir();
             continue;
         }
         QString entry;
@@ -75,6 +80,10 @@ QString WindowsHost::toHostPath(const QString& windowsPath) const
 {
     QString path = windowsPath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "\\server\share" names a network share, and "\\?\" a device: no
+    // drive of this machine's.
+    if (path.startsWith(QStringLiteral("//")))
+        throw AppError(ErrorCode::PathNotFound, windowsPath);
 
     static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):"));
     const auto match = drive.match(path);
@@ -89,7 +98,10 @@ QString WindowsHost::toHostPath(const QString& windowsPath) const
     }
     if (base.endsWith(QLatin1Char('/')) && base.size() > 1)
         base.chop(1);
-    return resolveBelow(base, path.split(QLatin1Char('/')));
+    // A drive's root is as high as its paths climb; other paths may climb to
+    // the host's root.
+    const QString floor = match.hasMatch() ? base : QStringLiteral("/");
+    return resolveBelow(base, path.split(QLatin1Char('/')), floor);
 }
 
 QStringList WindowsHost::systemFolders() const

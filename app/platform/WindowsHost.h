@@ -21,7 +21,9 @@ public:
 
     // The host path for a Windows path: "C:\Windows\Logow.sys", a relative
     // "Pictures\Anzel\Anzel.vyp" (against the current directory) or a path
-    // that is already the host's own ("/tmp/x").
+    // that is already the host's own ("/tmp/x"). ".." at a drive's root stays
+    // at the root. Throws AppError (Path not found) for a network path
+    // ("\\server\share\x"), which names no drive of this machine.
     QString toHostPath(const QString& windowsPath) const;
 
     // Where Windows looks for a bare program name after the program's own
