@@ -4,10 +4,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cstdio>
 #include <optional>
 #include <sys/resource.h>
 
@@ -61,6 +63,51 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
+// The process's peak resident memory so far, from the kernel's own count.
+qint64 peakResidentKiBFromProc()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data, quint32 declaredLength)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(declaredLength, bytes.data());
+    return bytes + type + data + QByteArray(4, '\0');
+}
+
+// 80 bytes: a 1 x 1 PNG whose text chunk declares 2 GB.
+QByteArray pngWithAHugeTextChunk()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(1, header.data());
+    qToBigEndian<quint32>(1, header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header, 13);
+    png += chunk("tEXt", QByteArray("Comment\0", 8), 0x7fffff00);
+    return png.leftJustified(80, 'x', true);
+}
+
+// An icon whose one image lies past the end of the file.
+QByteArray iconPointingPastItsEnd()
+{
+    QByteArray bytes(6 + 16 + 8, '\0');
+    bytes[2] = 1;
+    bytes[4] = 1;
+    bytes[6] = 32;
+    bytes[7] = 32;
+    qToLittleEndian<quint32>(40 + 32 * 32 * 4, bytes.data() + 6 + 8);
+    qToLittleEndian<quint32>(4096, bytes.data() + 6 + 12);
+    return bytes;
+}
+
 } // namespace
 
 class TestPictureLoader final : public QObject {
@@ -69,6 +116,8 @@ private slots:
     void load_data();
     void load();
     void missingFileAndFolder();
+    void hostileFilesStayWithinTheBound_data();
+    void hostileFilesStayWithinTheBound();
 };
 
 void TestPictureLoader::load_data()
@@ -155,5 +204,61 @@ void TestPictureLoader::missingFileAndFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPictureLoader)
+void TestPictureLoader::hostileFilesStayWithinTheBound_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray truncated = bitmapDeclaring(8192, 8192);
+    QTest::newRow("an 80-byte PNG declaring a 2 GB text chunk") << pngWithAHugeTextChunk();
+    QTest::newRow("a bitmap of 8192 x 8192 with 64 bytes of pixels") << truncated;
+    QTest::newRow("a bitmap declaring 60000 x 60000") << bitmapDeclaring(60000, 60000);
+    QTest::newRow("an icon whose image lies past its end") << iconPointingPastItsEnd();
+    // Whole, small pictures, but in formats that no picture of this program
+    // comes in: their decoders are never reached.
+    QTest::newRow("a GIF") << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0"
+                                         ",\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;",
+                                         43);
+    QTest::newRow("an SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                                          "<rect width=\"16\" height=\"16\" fill=\"red\"/></svg>");
+}
+
+void TestPictureLoader::hostileFilesStayWithinTheBound()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Anzel5.vyp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    // In a process of its own, so that its peak is this file's alone.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--peak-of", path});
+    QVERIFY(child.waitForFinished(60000));
+    const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said[0].toInt(), int(ErrorCode::InvalidPicture));
+    QVERIFY2(said[1].toLongLong() < 64 * 1024, qPrintable("the load took " + said[1] + " KiB at its peak"));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--peak-of") == 0) {
+        // The child of hostileFilesStayWithinTheBound: the load's error and
+        // how far it raised the process's peak.
+        QCoreApplication application(argc, argv);
+        const qint64 before = peakResidentKiBFromProc();
+        int error = 0;
+        try {
+            FilePictureLoader().load(QString::fromLocal8Bit(argv[2]));
+        } catch (const AppError& e) {
+            error = e.number();
+        }
+        std::printf("%d %lld\n", error, static_cast<long long>(peakResidentKiBFromProc() - before));
+        return 0;
+    }
+    QCoreApplication application(argc, argv);
+    TestPictureLoader test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_pictureloader.moc"

@@ -7,10 +7,76 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace platform {
 
 namespace {
+
+quint32 le32(const QByteArray& data, qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); }
+quint16 le16(const QByteArray& data, qsizetype at) { return qFromLittleEndian<quint16>(data.constData() + at); }
+
+// The picture formats of this program's files, told by their first bytes:
+// JPEG, Windows bitmap and icon. No other decoder is ever reached.
+QByteArray formatOf(const QByteArray& data)
+{
+    if (data.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (data.startsWith(QByteArrayLiteral("\0\0\x01\0")))
+        return QByteArrayLiteral("ico");
+    return {};
+}
+
+// An uncompressed bitmap must hold every row its header declares; a short
+// one would be shown with black in place of the rows it lacks.
+bool bitmapIsWhole(const QByteArray& data)
+{
+    if (data.size() < 26)
+        return false;
+    const quint32 pixelsAt = le32(data, 10);
+    const quint32 headerSize = le32(data, 14);
+    qint64 width = 0, height = 0, bitsPerPixel = 0, compression = 0;
+    if (headerSize == 12) {
+        width = le16(data, 18);
+        height = le16(data, 20);
+        bitsPerPixel = le16(data, 24);
+    } else if (headerSize >= 40 && data.size() >= 34) {
+        width = qint32(le32(data, 18));
+        height = qint32(le32(data, 22));
+        bitsPerPixel = le16(data, 28);
+        compression = le32(data, 30);
+    } else {
+        return false;
+    }
+    if (width <= 0 || height == 0 || bitsPerPixel == 0)
+        return false;
+    // Run-length data has no size to check here; its decoder stops at the end.
+    const bool rowsOfPixels = compression == 0 || compression == 3 || compression == 6;
+    if (!rowsOfPixels)
+        return true;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return qint64(pixelsAt) + rowBytes * qAbs(height) <= data.size();
+}
+
+// Every image an icon's directory lists must lie inside the file.
+bool iconIsWhole(const QByteArray& data)
+{
+    if (data.size() < 6)
+        return false;
+    const qint64 count = le16(data, 4);
+    const qint64 directoryEnd = 6 + 16 * count;
+    if (count == 0 || directoryEnd > data.size())
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 entry = 6 + 16 * i;
+        const qint64 size = le32(data, entry + 8), offset = le32(data, entry + 12);
+        if (size == 0 || offset < directoryEnd || offset + size > data.size())
+            return false;
+    }
+    return true;
+}
 
 // The last scan of a JPEG must be followed by the end-of-image marker; the
 // scan data itself cannot hold FF D9, since every FF in it is stuffed.
@@ -46,16 +112,16 @@ QImage FilePictureLoader::load(const QString& path)
 {
     const QByteArray data = readWhole(WindowsHost().toHostPath(path), path);
 
+    const QByteArray format = formatOf(data);
+    if (format.isEmpty() || (format == "bmp" && !bitmapIsWhole(data)) || (format == "ico" && !iconIsWhole(data)))
+        throw AppError(ErrorCode::InvalidPicture, path);
+
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
     reader.setAllocationLimit(static_cast<int>(maxPixelBytes / (1024 * 1024)));
-
-    const QByteArray format = reader.format();
-    if (format.isEmpty())
-        throw AppError(ErrorCode::InvalidPicture, path);
     // Readers that cannot tell the size up front are held by the allocation
     // limit instead.
     const QSize declared = reader.size();

@@ -13,10 +13,12 @@ public:
     virtual QImage load(const QString& path) = 0;
 };
 
-// Reads JPEG, Windows bitmap and icon files, among the others Qt knows.
-// A hostile file fails within a bounded allocation: the declared size is
-// checked before any pixel memory is taken, and a JPEG whose stream ends
-// before its end marker is refused rather than shown half grey.
+// Reads JPEG, Windows bitmap and icon files, the format told by the first
+// bytes, and refuses every other: no other decoder is reached from a picture
+// file. A hostile file fails within a bounded allocation: the declared size
+// is checked before any pixel memory is taken, and a JPEG whose stream ends
+// before its end marker, a bitmap shorter than its header declares and an
+// icon whose images lie past its end are refused rather than shown in part.
 class FilePictureLoader final : public PictureLoader {
 public:
     static constexpr qint64 maxFileBytes = 256 * 1024 * 1024;
