@@ -28,16 +28,28 @@ QString pdfFolder()
     return QString::fromLocal8Bit(owner ? owner->pw_dir : qgetenv("HOME").constData()) + "/PDF";
 }
 
-QStringList pdfs() { return QDir(pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+// The printer's PDFs as they stand: each file and when it was last written.
+using PdfState = QMap<QString, QDateTime>;
 
-// Waits for a PDF that was not there before, complete enough to render.
-QString newPdf(const QStringList& before)
+PdfState pdfs()
+{
+    PdfState state;
+    for (const QFileInfo& file : QDir(pdfFolder()).entryInfoList({"*.pdf"}, QDir::Files))
+        state.insert(file.fileName(), file.lastModified());
+    return state;
+}
+
+// Waits for the PDF of a job printed after `before` was taken: a file that is
+// new or written since (cups-pdf writes a document of the same title over
+// the earlier one), complete enough to render.
+QString newPdf(const PdfState& before)
 {
     QString found;
     const bool arrived = QTest::qWaitFor([&] {
-        for (const QString& name : pdfs())
-            if (!before.contains(name)) {
-                QFile file(pdfFolder() + "/" + name);
+        const PdfState now = pdfs();
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (!before.contains(it.key()) || before.value(it.key()) != it.value()) {
+                QFile file(pdfFolder() + "/" + it.key());
                 if (file.open(QIODevice::ReadOnly) && file.readAll().contains("%%EOF")) {
                     found = file.fileName();
                     return true;
@@ -87,6 +99,7 @@ private slots:
     void printsThePictureShownAtItsOwnSize();
     // Run alone, with no print service reachable (see CMakeLists).
     void missingDefaultPrinterIsReported();
+    void findsItsOwnJobWhateverIsThere();
 };
 
 void TestPrinting::printsThePictureShownAtItsOwnSize_data()
@@ -114,7 +127,7 @@ void TestPrinting::printsThePictureShownAtItsOwnSize()
         QTest::mouseClick(gallery.findChild<QPushButton*>(QStringLiteral("Command%1").arg(button)), Qt::LeftButton);
     QCOMPARE(gallery.viewer()->picture().size(), size);
 
-    const QStringList before = pdfs();
+    const PdfState before = pdfs();
     QTest::mouseClick(gallery.findChild<QPushButton*>(gallery.entry().printButton), Qt::LeftButton);
     QVERIFY(boxes->asked().isEmpty());
     const QString pdf = newPdf(before);
@@ -135,6 +148,28 @@ void TestPrinting::printsThePictureShownAtItsOwnSize()
     QVERIFY2(qAbs(printed.red() - shown.red()) < 40 && qAbs(printed.green() - shown.green()) < 40 &&
                  qAbs(printed.blue() - shown.blue()) < 40,
              qPrintable(printed.name() + " vs " + shown.name()));
+}
+
+void TestPrinting::findsItsOwnJobWhateverIsThere()
+{
+    // The same document twice: the second job's PDF has the first one's name.
+    InstallationFolder installation;
+    ServiceSwap<ScriptedMessageBox> boxes(std::make_unique<ScriptedMessageBox>());
+    GalleryWindow gallery(*GallerySet::byWindow("frmTavi"));
+    gallery.setAttribute(Qt::WA_DeleteOnClose, false);
+    QString first;
+    for (int job = 1; job <= 2; ++job) {
+        const PdfState before = pdfs();
+        QTest::qWait(1100); // file times count whole seconds on some file systems
+        QTest::mouseClick(gallery.findChild<QPushButton*>("Print2"), Qt::LeftButton);
+        const QString pdf = newPdf(before);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(QString("job %1 reaches the printer").arg(job)));
+        if (job == 1)
+            first = pdf;
+        else
+            QFile::remove(pdf);
+    }
+    QFile::remove(first);
 }
 
 void TestPrinting::missingDefaultPrinterIsReported()
