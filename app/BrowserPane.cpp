@@ -36,13 +36,20 @@ BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geom
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
     m_view->installEventFilter(this);
+    // The engine's page must go before its profile, which goes with the
+    // application: at the program's end the view goes first.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        setFocusProxy(nullptr);
+        delete m_view;
+        m_view = nullptr;
+    });
 }
 
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the engine's widget is whole, it is the tab stop and the pane no
     // more: a pane in the chain would hand the focus back to the page.
-    if (watched == m_view && event->type() == QEvent::ChildAdded &&
+    if (m_view && watched == m_view && event->type() == QEvent::ChildAdded &&
         static_cast<QChildEvent*>(event)->child()->isWidgetType())
         QTimer::singleShot(0, this, [this] {
             if (focusTarget() == this)
@@ -56,7 +63,7 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 
 QWidget* BrowserPane::focusTarget() const
 {
-    QWidget* engine = m_view->focusProxy();
+    QWidget* engine = m_view ? m_view->focusProxy() : nullptr;
     return engine && (engine->focusPolicy() & Qt::TabFocus) ? engine : const_cast<BrowserPane*>(this);
 }
 
@@ -64,6 +71,8 @@ void BrowserPane::navigate(const QString& address)
 {
     m_lastAddress = address;
     emit navigationStarted(address);
+    if (!m_view)
+        return;
     QTimer::singleShot(0, m_view, [view = m_view, address] {
         view->setUrl(QUrl(address, QUrl::TolerantMode));
     });

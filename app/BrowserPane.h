@@ -24,6 +24,7 @@ public:
     // event loop, so the engine's own start never holds back the window.
     void navigate(const QString& address);
     QString lastAddress() const { return m_lastAddress; }
+    // Null once the program is ending.
     QWebEngineView* view() const { return m_view; }
     // Where the pane's tab stop is: the engine's own widget once the first
     // page has brought it, the pane (handing the focus to the view) before.

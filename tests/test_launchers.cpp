@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/Module1.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedOpenFileDialog.h"
@@ -8,9 +9,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 
 namespace {
 
@@ -68,6 +71,7 @@ private slots:
     void everySliderClickStartsTheVolumeControl();
     void keyboardMovesOfTheSliderStartNothing();
     void missingUpdaterIsReportedOnce();
+    void exitIsSilent();
     // Last: it ends the program's event loop.
     void exitShortcutEndsTheProgramFromTheUrlBox();
 
@@ -148,6 +152,19 @@ void TestLaunchers::missingUpdaterIsReportedOnce()
     QVERIFY2(form->isVisible(), "the program goes on after the report");
 }
 
+void TestLaunchers::exitIsSilent()
+{
+    // The program's whole run in a process of its own: start, a page in the
+    // pane, Exit.
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {"--start-and-exit"});
+    QVERIFY(program.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(!said.contains("still not deleted"), qPrintable(said));
+}
+
 void TestLaunchers::exitShortcutEndsTheProgramFromTheUrlBox()
 {
     auto form = shownMainWindow();
@@ -162,5 +179,27 @@ void TestLaunchers::exitShortcutEndsTheProgramFromTheUrlBox()
     QCOMPARE(url->text(), "Type URL here!");
 }
 
-TRELVANE_SHELL_TEST_MAIN(TestLaunchers)
+int main(int argc, char* argv[])
+{
+    app::prepareBrowserEngine();
+    QApplication application(argc, argv);
+    app::prepareToolkit();
+    if (argc == 2 && qstrcmp(argv[1], "--start-and-exit") == 0) {
+        // The child of exitIsSilent: the program as it runs, ended by Exit
+        // once its pane has shown a page.
+        app::Module1::Main([] {
+            app::Form1::Options options;
+            options.startPage = "data:text/html,<p>Vyrelles</p>";
+            return new app::Form1(options);
+        });
+        auto* pane = app::Module1::mainWindow->findChild<app::BrowserPane*>("WebBrowser1");
+        QObject::connect(pane->view(), &QWebEngineView::loadFinished, [] {
+            app::Module1::mainWindow->action("Exit")->trigger();
+        });
+        QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+        return QApplication::exec();
+    }
+    TestLaunchers test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_launchers.moc"
