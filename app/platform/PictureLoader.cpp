@@ -56,7 +56,11 @@ bool bitmapIsWhole(const QByteArray& data)
     const bool rowsOfPixels = compression == 0 || compression == 3 || compression == 6;
     if (!rowsOfPixels)
         return true;
+    // A row longer than the whole file needs no product to be refused; below
+    // that the product cannot overflow.
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (rowBytes > data.size())
+        return false;
     return qint64(pixelsAt) + rowBytes * qAbs(height) <= data.size();
 }
 
