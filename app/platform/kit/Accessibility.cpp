@@ -51,17 +51,20 @@ public:
     }
 };
 
+// Qt asks with each class name of the object's, from its own up to QObject;
+// the object itself is touched only once its class is known, as other
+// libraries' objects (the web engine's) pass through here too.
 QAccessibleInterface* classicControl(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
     if (className == QLatin1String("kit::PictureBox"))
         return new PictureBoxAccessible(static_cast<PictureBox*>(object));
     if (className == QLatin1String("kit::Frame"))
         return new FrameAccessible(static_cast<Frame*>(object));
     // Every window of the program is a ClassicWindow or derives from one.
-    if (auto* window = qobject_cast<ClassicWindow*>(object); window && window->isWindow())
-        return new QAccessibleWidget(window, QAccessible::Window);
+    if (className == QLatin1String("kit::ClassicWindow"))
+        return new QAccessibleWidget(static_cast<ClassicWindow*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -111,7 +111,7 @@ bool ClassicWindow::event(QEvent* event)
     // The first time the frame is known, the window is centred again with it,
     // unless the user has moved it meanwhile.
     const bool handled = QWidget::event(event);
-    if (m_placed && !m_centredWithFrame && (event->type() == QEvent::Move || event->type() == QEvent::Expose) &&
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Expose) && m_placed && !m_centredWithFrame &&
         windowHandle() && !windowHandle()->frameMargins().isNull() && pos() == m_centredAt)
         centre();
     return handled;

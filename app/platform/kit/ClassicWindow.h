@@ -52,11 +52,12 @@ private:
     // Centres the window with its frame on the screen.
     void centre();
 
-    ClientArea* m_client;
-    QMenuBar* m_menuBar = nullptr;
+    // Before the client area: making it sends the window events already.
     bool m_placed = false;
     bool m_centredWithFrame = false;
     QPoint m_centredAt;
+    ClientArea* m_client;
+    QMenuBar* m_menuBar = nullptr;
 };
 
 // Where a window's frame goes so that the window, frame and title bar
