@@ -8,8 +8,17 @@ namespace media {
 
 namespace {
 
-quint32 le32(const QByteArray& bytes, qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
-quint16 le16(const QByteArray& bytes, qint64 at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+// Little-endian numbers in a file's bytes, which the callers have checked
+// are there; read byte by byte, never through a pointer past the data.
+quint32 le32(const QByteArray& bytes, qint64 at)
+{
+    return quint32(quint8(bytes.at(at))) | quint32(quint8(bytes.at(at + 1))) << 8 |
+           quint32(quint8(bytes.at(at + 2))) << 16 | quint32(quint8(bytes.at(at + 3))) << 24;
+}
+quint16 le16(const QByteArray& bytes, qint64 at)
+{
+    return quint16(quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8);
+}
 
 void put32(QByteArray& bytes, quint32 value)
 {

@@ -13,8 +13,17 @@ namespace platform {
 
 namespace {
 
-quint32 le32(const QByteArray& data, qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); }
-quint16 le16(const QByteArray& data, qsizetype at) { return qFromLittleEndian<quint16>(data.constData() + at); }
+// Little-endian numbers in a file's bytes, which the callers have checked
+// are there; read byte by byte, never through a pointer past the data.
+quint32 le32(const QByteArray& data, qsizetype at)
+{
+    return quint32(quint8(data.at(at))) | quint32(quint8(data.at(at + 1))) << 8 |
+           quint32(quint8(data.at(at + 2))) << 16 | quint32(quint8(data.at(at + 3))) << 24;
+}
+quint16 le16(const QByteArray& data, qsizetype at)
+{
+    return quint16(quint8(data.at(at)) | quint8(data.at(at + 1)) << 8);
+}
 
 // The picture formats of this program's files, told by their first bytes:
 // JPEG, Windows bitmap and icon. No other decoder is ever reached.
