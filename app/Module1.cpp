@@ -1,8 +1,8 @@
 #include "Module1.h"
 
 #include "Form1.h"
-#include "kit/WindowRegistry.h"
 #include "frmSplash.h"
+#include "kit/WindowRegistry.h"
 
 namespace app {
 

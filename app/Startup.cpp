@@ -1,10 +1,10 @@
 #include "Startup.h"
 
-#include "platform/AppInfo.h"
-#include "resources/Artwork.h"
 #include "kit/Units.h"
 #include "media/GstMediaDevice.h"
+#include "platform/AppInfo.h"
 #include "platform/Services.h"
+#include "resources/Artwork.h"
 
 #include <QApplication>
 #include <QStyleFactory>

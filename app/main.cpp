@@ -1,6 +1,6 @@
 #include "BrowserPane.h"
-#include "platform/ErrorGuard.h"
 #include "Module1.h"
+#include "platform/ErrorGuard.h"
 #include "Startup.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 // time of the export's 80 files, without its prompts.
 //   bench_gallery DATA_DIR    the generated installation data (build/resources/data)
 #include "app/BrowserPane.h"
-#include "platform/FileCopier.h"
-#include "support/FolderCopy.h"
+#include "app/Startup.h"
 #include "gallery/GallerySet.h"
 #include "gallery/GalleryWindow.h"
 #include "kit/PictureBox.h"
-#include "app/Startup.h"
+#include "platform/FileCopier.h"
+#include "support/FolderCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

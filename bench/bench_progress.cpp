@@ -1,10 +1,10 @@
 // The progress painter's cost: one updateprogress call on a 133 x 13 bar,
 // and the whole 51-call animation with its repaints to a shown window,
 // both in CPU time of this process.
-#include "resources/Artwork.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
 #include "kit/Units.h"
+#include "resources/Artwork.h"
 
 #include <QApplication>
 #include <QStyleFactory>

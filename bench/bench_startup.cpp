@@ -4,9 +4,9 @@
 //   bench_startup [runs]     runs the program's start that many times (default 7)
 #include "app/BrowserPane.h"
 #include "app/Form1.h"
-#include "support/LoopbackHttpServer.h"
 #include "app/Module1.h"
 #include "app/Startup.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ClassicWindow.h"
 #include "GallerySet.h"
+#include "kit/ClassicWindow.h"
 
 namespace kit {
 class PictureBox;

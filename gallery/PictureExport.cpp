@@ -1,10 +1,10 @@
 #include "PictureExport.h"
 
+#include "GallerySet.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
 #include "platform/AppInfo.h"
 #include "platform/FileCopier.h"
-#include "GallerySet.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 

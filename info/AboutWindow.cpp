@@ -3,8 +3,8 @@
 #include "SystemInformation.h"
 
 #include "kit/Units.h"
-#include "platform/ErrorGuard.h"
 #include "platform/AppInfo.h"
+#include "platform/ErrorGuard.h"
 #include "platform/WindowsRegistry.h"
 #include "resources/Artwork.h"
 

@@ -1,9 +1,9 @@
-#include "resources/Artwork.h"
 #include "kit/ClassicWindow.h"
 #include "kit/GraphicButton.h"
 #include "kit/ImageControl.h"
 #include "kit/PictureBox.h"
 #include "kit/Units.h"
+#include "resources/Artwork.h"
 
 #include <QApplication>
 #include <QTest>

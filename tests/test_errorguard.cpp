@@ -2,9 +2,9 @@
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
+#include "platform/Services.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServiceSwap.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "resources/Artwork.h"
 #include "app/Form1.h"
 #include "GalleryFixture.h"
 #include "kit/PictureBox.h"
+#include "resources/Artwork.h"
+#include "support/ScreenGrab.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedServices.h"
 #include "support/ServiceSwap.h"
-#include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "app/Form1.h"
-#include "GalleryFixture.h"
 #include "gallery/GalleryWindow.h"
+#include "GalleryFixture.h"
 #include "kit/PictureBox.h"
+#include "kit/WindowRegistry.h"
+#include "resources/Artwork.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedServices.h"
 #include "support/ServiceSwap.h"
 #include "support/ShellTestMain.h"
-#include "resources/Artwork.h"
-#include "kit/WindowRegistry.h"
 
 #include <QAction>
 #include <QPushButton>

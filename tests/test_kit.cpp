@@ -1,16 +1,16 @@
 #include "kit/ClassicWindow.h"
 #include "kit/Design.h"
-#include "kit/Label.h"
 #include "kit/GraphicButton.h"
+#include "kit/Label.h"
 #include "kit/LineControl.h"
 #include "kit/PictureBox.h"
 #include "kit/Units.h"
 #include "kit/WindowRegistry.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
+#include "support/KitTestMain.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedMessageBox.h"
-#include "support/KitTestMain.h"
 #include "support/ServiceSwap.h"
 
 #include <QApplication>

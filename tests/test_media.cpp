@@ -10,11 +10,11 @@
 #include "media/WaveFile.h"
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
+#include "support/ScreenGrab.h"
 #include "support/ScriptedMediaDevices.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedOpenFileDialog.h"
 #include "support/ServiceSwap.h"
-#include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
 #include <QAction>
@@ -393,7 +393,8 @@ void TestMedia::recordsIntoAWorkingCopy()
     QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Recording);
     QCOMPARE(media::enabledCommands(MediaKind::WaveAudio, MediaMode::Recording).contains(MediaCommand::Play), false);
-    QTest::qWait(800);
+    // Recording starts once the microphone's stream runs; the take grows from then.
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", 10000);
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
 
@@ -404,7 +405,7 @@ void TestMedia::recordsIntoAWorkingCopy()
     const media::WaveLayout layout = media::readWaveLayout(recorded);
     const QByteArray samplesIn = recorded.mid(layout.dataOffset, layout.dataSize);
     const qint64 takeMs = (layout.dataSize - (before.size() - 44)) * 1000 / layout.byteRate();
-    QVERIFY2(takeMs > 500 && takeMs < 1200, qPrintable(QString("the take lasts %1 ms").arg(takeMs)));
+    QVERIFY2(takeMs >= 700 && takeMs < 2000, qPrintable(QString("the take lasts %1 ms").arg(takeMs)));
     auto frequencyBetween = [&](qint64 fromMs, qint64 toMs) {
         return samples::frequencyOf(samplesIn.mid(fromMs * 88, (toMs - fromMs) * 88), 44100);
     };

@@ -1,9 +1,9 @@
-#include "resources/Artwork.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
+#include "kit/Units.h"
+#include "resources/Artwork.h"
 #include "support/KitTestMain.h"
 #include "support/ScreenGrab.h"
-#include "kit/Units.h"
 
 #include <functional>
 

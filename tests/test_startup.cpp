@@ -1,6 +1,6 @@
 #include "app/Form1.h"
-#include "kit/Label.h"
 #include "app/Module1.h"
+#include "kit/Label.h"
 #include "support/ShellTestMain.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "Label.h"
 #include "LineControl.h"
 #include "PictureBox.h"
-#include "Units.h"
 #include "platform/ErrorGuard.h"
+#include "Units.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "PictureBox.h"
 
-#include "platform/AppError.h"
 #include "Accessibility.h"
+#include "platform/AppError.h"
 #include "Units.h"
 
 #include <QAccessible>
