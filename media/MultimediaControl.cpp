@@ -72,19 +72,19 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
     auto* strip = new QHBoxLayout(this);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
-    for (const ButtonSpec& spec : buttonSpecs) {
+    for (const ButtonSpec& entry : buttonSpecs) {
         auto* button = new MediaButton(this);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Button"));
-        button->setText(QString::fromUtf8(spec.glyph));
-        button->setToolTip(QString::fromLatin1(spec.function));
-        button->setAccessibleName(QString::fromLatin1(spec.function));
+        button->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Button"));
+        button->setText(QString::fromUtf8(entry.glyph));
+        button->setToolTip(QString::fromLatin1(entry.function));
+        button->setAccessibleName(QString::fromLatin1(entry.function));
         button->setEnabled(false);
         button->setFixedHeight(geometry.height());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         strip->addWidget(button);
         m_buttons.append(button);
-        const MediaCommand command = spec.command;
+        const MediaCommand command = entry.command;
         // The control reports no error of its own: a command that fails ends quietly.
         connect(button, &QToolButton::clicked, this, [this, command] { platform::runTrapped([&] { press(command); }); });
     }
@@ -172,8 +172,8 @@ void MultimediaControl::showCurrent()
 QStringList MultimediaControl::buttonNames()
 {
     QStringList names;
-    for (const ButtonSpec& spec : buttonSpecs)
-        names << QString::fromLatin1(spec.name);
+    for (const ButtonSpec& entry : buttonSpecs)
+        names << QString::fromLatin1(entry.name);
     return names;
 }
 
@@ -188,9 +188,9 @@ void MultimediaControl::setCommand(const QString& command)
         return open();
     if (command.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
         return close();
-    for (const ButtonSpec& spec : buttonSpecs)
-        if (command.compare(QLatin1String(spec.name), Qt::CaseInsensitive) == 0)
-            return press(spec.command);
+    for (const ButtonSpec& entry : buttonSpecs)
+        if (command.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return press(entry.command);
     throw platform::AppError(platform::ErrorCode::InvalidCall, command);
 }
 
