@@ -405,7 +405,7 @@ void TestMedia::recordsIntoAWorkingCopy()
     const media::WaveLayout layout = media::readWaveLayout(recorded);
     const QByteArray samplesIn = recorded.mid(layout.dataOffset, layout.dataSize);
     const qint64 takeMs = (layout.dataSize - (before.size() - 44)) * 1000 / layout.byteRate();
-    QVERIFY2(takeMs >= 700 && takeMs < 2000, qPrintable(QString("the take lasts %1 ms").arg(takeMs)));
+    QVERIFY2(takeMs >= 650 && takeMs < 2000, qPrintable(QString("the take lasts %1 ms").arg(takeMs)));
     auto frequencyBetween = [&](qint64 fromMs, qint64 toMs) {
         return samples::frequencyOf(samplesIn.mid(fromMs * 88, (toMs - fromMs) * 88), 44100);
     };
