@@ -1,6 +1,7 @@
 #include "WaveFile.h"
 
 #include "platform/AppError.h"
+#include "platform/LittleEndian.h"
 
 #include <QtEndian>
 
@@ -8,17 +9,8 @@ namespace media {
 
 namespace {
 
-// Little-endian numbers in a file's bytes, which the callers have checked
-// are there; read byte by byte, never through a pointer past the data.
-quint32 le32(const QByteArray& bytes, qint64 at)
-{
-    return quint32(quint8(bytes.at(at))) | quint32(quint8(bytes.at(at + 1))) << 8 |
-           quint32(quint8(bytes.at(at + 2))) << 16 | quint32(quint8(bytes.at(at + 3))) << 24;
-}
-quint16 le16(const QByteArray& bytes, qint64 at)
-{
-    return quint16(quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8);
-}
+using platform::littleEndian16;
+using platform::littleEndian32;
 
 void put32(QByteArray& bytes, quint32 value)
 {
@@ -49,14 +41,14 @@ WaveLayout readWaveLayout(const QByteArray& file)
     bool haveFormat = false;
     for (qint64 at = 12; at + 8 <= file.size();) {
         const QByteArray id = file.mid(at, 4);
-        const qint64 size = le32(file, at + 4);
+        const qint64 size = littleEndian32(file, at + 4);
         const qint64 body = at + 8;
         if (id == "fmt " && size >= 16 && body + 16 <= file.size()) {
-            if (le16(file, body) != 1)
+            if (littleEndian16(file, body) != 1)
                 notPcmWave();
-            layout.channels = le16(file, body + 2);
-            layout.sampleRate = static_cast<int>(le32(file, body + 4));
-            layout.bitsPerSample = le16(file, body + 14);
+            layout.channels = littleEndian16(file, body + 2);
+            layout.sampleRate = static_cast<int>(littleEndian32(file, body + 4));
+            layout.bitsPerSample = littleEndian16(file, body + 14);
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat || body + size > file.size())

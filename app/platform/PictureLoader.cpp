@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "AppError.h"
+#include "LittleEndian.h"
 #include "WindowsHost.h"
 
 #include <QBuffer>
@@ -12,18 +13,6 @@
 namespace platform {
 
 namespace {
-
-// Little-endian numbers in a file's bytes, which the callers have checked
-// are there; read byte by byte, never through a pointer past the data.
-quint32 le32(const QByteArray& data, qsizetype at)
-{
-    return quint32(quint8(data.at(at))) | quint32(quint8(data.at(at + 1))) << 8 |
-           quint32(quint8(data.at(at + 2))) << 16 | quint32(quint8(data.at(at + 3))) << 24;
-}
-quint16 le16(const QByteArray& data, qsizetype at)
-{
-    return quint16(quint8(data.at(at)) | quint8(data.at(at + 1)) << 8);
-}
 
 // The picture formats of this program's files, told by their first bytes:
 // JPEG, Windows bitmap and icon. No other decoder is ever reached.
@@ -44,18 +33,18 @@ bool bitmapIsWhole(const QByteArray& data)
 {
     if (data.size() < 26)
         return false;
-    const quint32 pixelsAt = le32(data, 10);
-    const quint32 headerSize = le32(data, 14);
+    const quint32 pixelsAt = littleEndian32(data, 10);
+    const quint32 headerSize = littleEndian32(data, 14);
     qint64 width = 0, height = 0, bitsPerPixel = 0, compression = 0;
     if (headerSize == 12) {
-        width = le16(data, 18);
-        height = le16(data, 20);
-        bitsPerPixel = le16(data, 24);
+        width = littleEndian16(data, 18);
+        height = littleEndian16(data, 20);
+        bitsPerPixel = littleEndian16(data, 24);
     } else if (headerSize >= 40 && data.size() >= 34) {
-        width = qint32(le32(data, 18));
-        height = qint32(le32(data, 22));
-        bitsPerPixel = le16(data, 28);
-        compression = le32(data, 30);
+        width = qint32(littleEndian32(data, 18));
+        height = qint32(littleEndian32(data, 22));
+        bitsPerPixel = littleEndian16(data, 28);
+        compression = littleEndian32(data, 30);
     } else {
         return false;
     }
@@ -78,13 +67,13 @@ bool iconIsWhole(const QByteArray& data)
 {
     if (data.size() < 6)
         return false;
-    const qint64 count = le16(data, 4);
+    const qint64 count = littleEndian16(data, 4);
     const qint64 directoryEnd = 6 + 16 * count;
     if (count == 0 || directoryEnd > data.size())
         return false;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 entry = 6 + 16 * i;
-        const qint64 size = le32(data, entry + 8), offset = le32(data, entry + 12);
+        const qint64 size = littleEndian32(data, entry + 8), offset = littleEndian32(data, entry + 12);
         if (size == 0 || offset < directoryEnd || offset + size > data.size())
             return false;
     }
