@@ -8,7 +8,6 @@
 #include "info/HelpWindow.h"
 #include "kit/Design.h"
 #include "kit/Label.h"
-#include "kit/LineControl.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
 #include "kit/Units.h"
@@ -25,12 +24,10 @@
 #include "resources/Artwork.h"
 #include "VolumeSlider.h"
 
-#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 

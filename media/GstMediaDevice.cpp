@@ -6,7 +6,6 @@
 #include "platform/WindowsHost.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>

@@ -37,7 +37,8 @@ class ProgramLocator final {
 public:
     explicit ProgramLocator(WindowsHost host = WindowsHost()) : m_host(std::move(host)) {}
 
-    // The host path of the program, or empty when there is none.
+    // The host path of the program, or empty when there is none. Throws
+    // AppError (Path not found) for a network path, which no drive holds.
     QString locate(const QString& program) const;
     QStringList searchFolders() const;
 
