@@ -6,6 +6,8 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace samples {
 
@@ -143,7 +145,7 @@ ToneIntoMicrophone::ToneIntoMicrophone(int hertz)
 {
     ensureGstreamer();
     m_pipeline = gst_parse_launch(QStringLiteral("audiotestsrc is-live=true freq=%1 volume=0.5 ! "
-                                                 "audio/x-raw,rate=44100,channels=1 ! pulsesink device=micfeed")
+                                                 "audio/x-raw,rate=44100,channels=1 ! pulsesink device=micfeed buffer-time=400000")
                                       .arg(hertz)
                                       .toUtf8()
                                       .constData(),
@@ -166,11 +168,24 @@ double frequencyOf(const QByteArray& samples16, int sampleRate)
 {
     const auto* values = reinterpret_cast<const qint16*>(samples16.constData());
     const qsizetype count = samples16.size() / 2;
-    int crossings = 0;
-    for (qsizetype i = 1; i < count; ++i)
-        if (values[i - 1] < 0 && values[i] >= 0)
-            ++crossings;
-    return count > 0 ? crossings * double(sampleRate) / count : 0;
+    std::vector<qsizetype> periods;
+    qsizetype lastCrossing = -1;
+    for (qsizetype i = 1; i < count; ++i) {
+        if (values[i - 1] < 0 && values[i] >= 0) {
+            if (lastCrossing >= 0)
+                periods.push_back(i - lastCrossing);
+            lastCrossing = i;
+        }
+    }
+    if (periods.size() < 4)
+        return 0;
+    // The middle half of the periods: a dropout on a loaded machine leaves a few long gaps
+    // (or short noise) in a take, and those must not pull the tone's pitch down.
+    std::sort(periods.begin(), periods.end());
+    const auto from = periods.begin() + periods.size() / 4;
+    const auto to = periods.end() - periods.size() / 4;
+    const double meanPeriod = std::accumulate(from, to, 0.0) / double(to - from);
+    return sampleRate / meanPeriod;
 }
 
 } // namespace samples

@@ -40,7 +40,7 @@ private:
     GstElement* m_pipeline = nullptr;
 };
 
-// The main frequency of 16-bit mono samples, by counting upward zero crossings.
+// The main frequency of 16-bit mono samples, from the typical distance between upward zero crossings.
 double frequencyOf(const QByteArray& samples16, int sampleRate);
 
 } // namespace samples
