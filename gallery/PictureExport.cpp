@@ -28,8 +28,11 @@ void exportPictures(kit::PictureBox& bar)
     const QList<GalleryEntry> galleries = GallerySet::exportedGalleries();
     platform::FileCopier& copier = platform::Services::instance().fileCopier();
     for (int g = 0; g < galleries.size(); ++g) {
+        // A gallery's copies go as one batch: one disk flush for all sixteen.
+        QList<platform::CopyJob> copies;
         for (int k = 1; k <= GallerySet::picturesPerGallery; ++k)
-            copier.copy(PicturePath(galleries[g], k), ExportPath(galleries[g], k));
+            copies.append({PicturePath(galleries[g], k), ExportPath(galleries[g], k)});
+        copier.copyAll(copies);
         if (g + 1 < galleries.size() &&
             userSaysNo(QStringLiteral("Converted %1's gallery into jpg format! Proceed with %2's gallery?")
                            .arg(galleries[g].subjectName, galleries[g + 1].subjectName)))

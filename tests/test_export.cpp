@@ -9,6 +9,7 @@
 #include "support/ShellTestMain.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 using platform::Answer;
 
@@ -24,6 +25,21 @@ QByteArray contentOf(const QString& path)
 
 QString numbered(const QString& prefix, int k) { return k == 1 ? prefix : prefix + QString::number(k); }
 
+QString g_namespaceProblem;
+
+// The pages a file takes on a tmpfs.
+qint64 pagesOf(qint64 bytes) { return (bytes + 4095) / 4096; }
+
+// Undoes a test's mount at its end, before its folders go.
+struct Unmount {
+    QString path;
+    ~Unmount()
+    {
+        if (!path.isEmpty())
+            privatemounts::unmount(path);
+    }
+};
+
 } // namespace
 
 class TestExport final : public QObject {
@@ -32,6 +48,8 @@ private slots:
     void answers_data();
     void answers();
     void aFailedCopyKeepsTheCopiesBeforeIt();
+    void aFailureInAGalleryKeepsItsCopiesBeforeIt_data();
+    void aFailureInAGalleryKeepsItsCopiesBeforeIt();
 };
 
 void TestExport::answers_data()
@@ -156,5 +174,78 @@ void TestExport::aFailedCopyKeepsTheCopiesBeforeIt()
     QVERIFY(answers->asked().last().text.contains("Converted\\Tavi4.jpg"));
 }
 
-TRELVANE_SHELL_TEST_MAIN(TestExport)
+enum class Failure { MissingSource, DiskFull, ReadOnlyTarget };
+
+void TestExport::aFailureInAGalleryKeepsItsCopiesBeforeIt_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("report");
+    // Each fails at the fifth copy of the second gallery, Tavi5.
+    QTest::newRow("a missing source") << Failure::MissingSource << "Run-time error '53':\n\nFile not found";
+    QTest::newRow("the disk fills") << Failure::DiskFull << "Run-time error '61':\n\nDisk full";
+    QTest::newRow("a read-only target") << Failure::ReadOnlyTarget << "Run-time error '70':\n\nPermission denied";
+}
+
+// The real copier's batches: one gallery's copies are flushed together, yet
+// a failure at copy k leaves the k-1 before it whole and in place, the
+// targets from k on as they were, and no temporary file.
+void TestExport::aFailureInAGalleryKeepsItsCopiesBeforeIt()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, report);
+    QVERIFY2(g_namespaceProblem.isEmpty(), qPrintable(g_namespaceProblem));
+
+    InstallationFolder installation;
+    const QString converted = installation.path("Converted");
+    const auto picture = [&](int g, int k) {
+        return installation.path("Pictures/" + members[g] + "/" + numbered(members[g], k) + ".vyp");
+    };
+    const auto target = [&](int g, int k) { return converted + "/" + numbered(members[g], k) + ".jpg"; };
+
+    Unmount unmountAtEnd;
+    if (failure == Failure::DiskFull) {
+        // Room for the first gallery, Tavi's first four, the earlier files
+        // below and half of Tavi5: the fifth copy runs out of space.
+        qint64 pages = 16 + pagesOf(QFileInfo(picture(1, 5)).size()) / 2;
+        for (int k = 1; k <= 16; ++k)
+            pages += pagesOf(QFileInfo(picture(0, k)).size());
+        for (int k = 1; k <= 4; ++k)
+            pages += pagesOf(QFileInfo(picture(1, k)).size());
+        QString why;
+        QVERIFY2(privatemounts::mountTmpfs(converted, pages * 4096, &why), qPrintable(why));
+        unmountAtEnd.path = converted;
+    }
+    // An earlier export of Tavi's gallery, to be replaced up to the failure.
+    for (int k = 1; k <= 16; ++k) {
+        QFile old(target(1, k));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier " + numbered(members[1], k).toUtf8());
+    }
+    if (failure == Failure::MissingSource)
+        QVERIFY(QFile::remove(picture(1, 5)));
+    if (failure == Failure::ReadOnlyTarget) {
+        QString why;
+        QVERIFY2(privatemounts::bindReadOnly(target(1, 5), &why), qPrintable(why));
+        unmountAtEnd.path = target(1, 5);
+    }
+
+    ServiceSwap<ScriptedMessageBox> answers(
+        std::make_unique<ScriptedMessageBox>(QList<Answer>{Answer::Yes, Answer::Yes, Answer::Ok}));
+    const auto form = loadedMainWindow();
+    form->action("Files")->trigger();
+
+    QCOMPARE(answers->asked().size(), 3);
+    QVERIFY2(answers->asked().last().text.startsWith(report), qPrintable(answers->asked().last().text));
+    for (int k = 1; k <= 16; ++k)
+        QCOMPARE(contentOf(target(0, k)), contentOf(picture(0, k)));
+    for (int k = 1; k <= 4; ++k)
+        QCOMPARE(contentOf(target(1, k)), contentOf(picture(1, k)));
+    for (int k = 5; k <= 16; ++k)
+        QCOMPARE(contentOf(target(1, k)), "earlier " + numbered(members[1], k).toUtf8());
+    const QStringList left = QDir(converted).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 32);
+    QVERIFY2(left.filter(QRegularExpression("^\\.")).isEmpty(), qPrintable(left.join(' ')));
+}
+
+TRELVANE_SHELL_TEST_MAIN_WITH_MOUNTS(TestExport, g_namespaceProblem)
 #include "test_export.moc"

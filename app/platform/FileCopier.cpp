@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,9 +132,43 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
-} // namespace
+// One file copied to a temporary name beside its target, not yet durable
+// and not yet in place. Dropped uncommitted, it leaves no trace.
+class StagedCopy final {
+public:
+    StagedCopy(const QString& source, const QString& target);
 
-void AtomicFileCopier::copy(const QString& source, const QString& target)
+    // The single copy's flush: this file's data alone.
+    void syncData()
+    {
+        if (::fdatasync(m_pending->fd()) != 0)
+            throw AppError::fromErrno(errno, m_target);
+        closeWritten();
+    }
+    // Closing can report a late write error, so it is checked.
+    void closeWritten()
+    {
+        if (m_pending->descriptor().valid() && m_pending->descriptor().close() != 0)
+            throw AppError::fromErrno(errno, m_target);
+    }
+    void commit()
+    {
+        if (::rename(m_pending->path(), m_encodedTarget.constData()) != 0)
+            throw AppError::fromErrno(errno, m_target);
+        m_pending->markCommitted();
+    }
+    dev_t device() const { return m_device; }
+    const QString& folder() const { return m_folder; }
+
+private:
+    QString m_target;
+    QString m_folder;
+    QByteArray m_encodedTarget;
+    std::unique_ptr<PendingFile> m_pending;
+    dev_t m_device = 0;
+};
+
+StagedCopy::StagedCopy(const QString& source, const QString& target) : m_target(target)
 {
     const WindowsHost host;
     const QString sourcePath = host.toHostPath(source);
@@ -144,8 +182,8 @@ void AtomicFileCopier::copy(const QString& source, const QString& target)
         throw AppError(ErrorCode::PathFileAccessError, source);
 
     const QFileInfo targetInfo(targetPath);
-    const QString folder = targetInfo.absolutePath();
-    if (!QFileInfo(folder).isDir())
+    m_folder = targetInfo.absolutePath();
+    if (!QFileInfo(m_folder).isDir())
         throw AppError(ErrorCode::PathNotFound, target);
     if (targetInfo.isDir())
         throw AppError(ErrorCode::PathFileAccessError, target);
@@ -153,35 +191,84 @@ void AtomicFileCopier::copy(const QString& source, const QString& target)
     // A target that may not be written is refused, although renaming over
     // it would succeed in a writable folder.
     struct stat existing {};
-    const QByteArray encodedTarget = QFile::encodeName(targetPath);
-    const bool replacing = ::stat(encodedTarget.constData(), &existing) == 0;
-    if (replacing && ::access(encodedTarget.constData(), W_OK) != 0)
+    m_encodedTarget = QFile::encodeName(targetPath);
+    const bool replacing = ::stat(m_encodedTarget.constData(), &existing) == 0;
+    if (replacing && ::access(m_encodedTarget.constData(), W_OK) != 0)
         throw AppError::fromErrno(errno, target);
 
-    PendingFile pending(folder, targetInfo.fileName());
-    if (!pending.valid())
+    m_pending = std::make_unique<PendingFile>(m_folder, targetInfo.fileName());
+    if (!m_pending->valid())
         throw AppError::fromErrno(errno, target);
 
-    const off_t copied = copyContent(in.get(), pending.fd(), source, target);
+    const off_t copied = copyContent(in.get(), m_pending->fd(), source, target);
     struct stat written {};
-    if (::fstat(pending.fd(), &written) != 0 || written.st_size != copied ||
+    if (::fstat(m_pending->fd(), &written) != 0 || written.st_size != copied ||
         copied != sourceInfo.st_size)
         throw AppError(ErrorCode::DeviceIoError, source);
+    m_device = written.st_dev;
 
     const mode_t mode = replacing ? (existing.st_mode & 07777) : modeForNewFile();
-    ::fchmod(pending.fd(), mode);
+    ::fchmod(m_pending->fd(), mode);
     if (replacing && ::geteuid() == 0 &&
-        ::fchown(pending.fd(), existing.st_uid, existing.st_gid) != 0) {
+        ::fchown(m_pending->fd(), existing.st_uid, existing.st_gid) != 0) {
         // Keeping the old owner is a courtesy; the content is what counts.
     }
+}
 
+// Makes everything written to the file systems of the staged copies durable:
+// one flush for each file system, whatever the number of files on it.
+void flushFileSystems(const std::vector<std::unique_ptr<StagedCopy>>& staged)
+{
+    std::vector<dev_t> flushed;
+    for (const auto& copy : staged) {
+        if (std::find(flushed.begin(), flushed.end(), copy->device()) != flushed.end())
+            continue;
+        FileDescriptor folder(::open(QFile::encodeName(copy->folder()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.valid() || ::syncfs(folder.get()) != 0)
+            throw AppError::fromErrno(errno, copy->folder());
+        flushed.push_back(copy->device());
+    }
+}
+
+} // namespace
+
+void FileCopier::copyAll(const QList<CopyJob>& jobs)
+{
+    for (const CopyJob& job : jobs)
+        copy(job.source, job.target);
+}
+
+void AtomicFileCopier::copy(const QString& source, const QString& target)
+{
+    StagedCopy staged(source, target);
     // The data (and the size that reads it back) is on disk before the
     // rename, so the target is either the old file or the whole new one.
-    if (::fdatasync(pending.fd()) != 0 || pending.descriptor().close() != 0)
-        throw AppError::fromErrno(errno, target);
-    if (::rename(pending.path(), encodedTarget.constData()) != 0)
-        throw AppError::fromErrno(errno, target);
-    pending.markCommitted();
+    staged.syncData();
+    staged.commit();
+}
+
+void AtomicFileCopier::copyAll(const QList<CopyJob>& jobs)
+{
+    std::vector<std::unique_ptr<StagedCopy>> staged;
+    std::optional<AppError> failure;
+    for (const CopyJob& job : jobs) {
+        try {
+            staged.push_back(std::make_unique<StagedCopy>(job.source, job.target));
+            staged.back()->closeWritten();
+        } catch (const AppError& error) {
+            // The failed copy has removed its own temporary file; the ones
+            // before it are still finished and put in place.
+            failure = error;
+            break;
+        }
+    }
+    // As for a single copy, nothing is renamed before its data is on disk.
+    flushFileSystems(staged);
+    for (const auto& copy : staged)
+        copy->commit();
+    if (failure)
+        throw *failure;
 }
 
 } // namespace platform

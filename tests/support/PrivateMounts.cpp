@@ -68,6 +68,16 @@ bool remountReadOnly(const QString& folder, QString* why)
     return true;
 }
 
+bool bindReadOnly(const QString& path, QString* why)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mount(encoded.constData(), encoded.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return fail(why, QStringLiteral("binding ") + path);
+    if (::mount(nullptr, encoded.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return fail(why, QStringLiteral("making the binding read-only: ") + path);
+    return true;
+}
+
 bool unmount(const QString& folder)
 {
     return ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0;

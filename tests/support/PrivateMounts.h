@@ -11,6 +11,8 @@ namespace privatemounts {
 bool enterPrivateMountNamespace(QString* why);
 bool mountTmpfs(const QString& folder, qint64 bytes, QString* why);
 bool remountReadOnly(const QString& folder, QString* why);
+// Puts a read-only view of one file (or folder) over itself.
+bool bindReadOnly(const QString& path, QString* why);
 bool unmount(const QString& folder);
 
 } // namespace privatemounts

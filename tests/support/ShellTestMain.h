@@ -3,6 +3,7 @@
 #include "app/BrowserPane.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
+#include "support/PrivateMounts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,6 +28,20 @@ inline std::unique_ptr<app::Form1> loadedMainWindow(app::Form1::Options options 
 #define TRELVANE_SHELL_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char* argv[])                                                              \
     {                                                                                             \
+        app::prepareBrowserEngine();                                                              \
+        QApplication application(argc, argv);                                                     \
+        app::prepareToolkit();                                                                    \
+        TestClass test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                   \
+    }
+
+// The same for a test that also makes mounts of its own (see
+// PrivateMounts.h): the mount namespace is entered before any thread starts,
+// and a failure to enter it is kept for the test to report.
+#define TRELVANE_SHELL_TEST_MAIN_WITH_MOUNTS(TestClass, namespaceProblem)                          \
+    int main(int argc, char* argv[])                                                              \
+    {                                                                                             \
+        privatemounts::enterPrivateMountNamespace(&(namespaceProblem));                           \
         app::prepareBrowserEngine();                                                              \
         QApplication application(argc, argv);                                                     \
         app::prepareToolkit();                                                                    \
