@@ -2,12 +2,15 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace app {
@@ -21,28 +24,51 @@ void prepareBrowserEngine()
     }
 }
 
-BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geometry)
-    : QWidget(parent), m_view(new QWebEngineView(this))
+BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geometry) : QWidget(parent)
 {
     setObjectName(name);
     setGeometry(geometry);
     setAccessibleName(QStringLiteral("Web page"));
-    m_view->setAccessibleName(QStringLiteral("Web page"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
     // The pane is the tab stop: the engine's own focus widget appears only
     // once its first page has arrived.
     setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_view);
-    m_view->installEventFilter(this);
     // The engine's page must go before its profile, which goes with the
     // application: at the program's end the view goes first.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        m_ending = true;
         setFocusProxy(nullptr);
         delete m_view;
         m_view = nullptr;
     });
+}
+
+void BrowserPane::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(event->rect(), Qt::white);
+    // This paint reaches the screen as soon as the window's drawing is done;
+    // the engine starts on the next turn of the event loop, after it.
+    if (!m_startRequested) {
+        m_startRequested = true;
+        QTimer::singleShot(0, this, &BrowserPane::startEngine);
+    }
+}
+
+void BrowserPane::startEngine()
+{
+    if (m_view || m_ending)
+        return;
+    m_view = new QWebEngineView(this);
+    m_view->setAccessibleName(QStringLiteral("Web page"));
+    layout()->addWidget(m_view);
+    setFocusProxy(m_view);
+    m_view->installEventFilter(this);
+    m_view->show();
+    emit engineStarted();
+    for (const QString& address : std::exchange(m_waiting, {}))
+        deliver(address);
 }
 
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
@@ -71,8 +97,14 @@ void BrowserPane::navigate(const QString& address)
 {
     m_lastAddress = address;
     emit navigationStarted(address);
-    if (!m_view)
-        return;
+    if (m_view)
+        deliver(address);
+    else if (!m_ending)
+        m_waiting.append(address);
+}
+
+void BrowserPane::deliver(const QString& address)
+{
     QTimer::singleShot(0, m_view, [view = m_view, address] {
         view->setUrl(QUrl(address, QUrl::TolerantMode));
     });

@@ -20,18 +20,28 @@ struct Pane {
     app::BrowserPane* browser = nullptr;
     QLineEdit* url = nullptr;
     QPushButton* go = nullptr;
+    // What the engine's view reported, from its start.
+    int pagesLoaded = 0;
+    QStringList urlsShown;
 
-    Pane()
+    // Shown at once unless asked otherwise.
+    explicit Pane(bool show = true)
     {
         app::Form1::Options options;
         options.startPage = server.address("/start");
         form = std::make_unique<app::Form1>(options);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->load();
-        form->show();
         browser = form->client()->findChild<app::BrowserPane*>("WebBrowser1");
         url = form->client()->findChild<QLineEdit*>("Text1");
         go = form->client()->findChild<QPushButton*>("Command1");
+        QObject::connect(browser, &app::BrowserPane::engineStarted, [this] {
+            QObject::connect(browser->view(), &QWebEngineView::loadFinished, [this] { ++pagesLoaded; });
+            QObject::connect(browser->view(), &QWebEngineView::urlChanged,
+                             [this](const QUrl& shown) { urlsShown << shown.toString(); });
+        });
+        if (show)
+            form->show();
     }
 
     void type(const QString& text)
@@ -54,6 +64,7 @@ private slots:
     void readFillsTheBoxAndTellsTheBrowserNothing();
     void addressesAreAsDesigned();
     void tabOrderHoldsOnceAPageHasLoaded();
+    void theEngineStartsOnceTheWindowIsOnScreen();
 };
 
 namespace {
@@ -89,8 +100,7 @@ void TestBrowserPane::tabOrderHoldsOnceAPageHasLoaded()
 {
     Pane pane;
     QVERIFY(QTest::qWaitForWindowActive(pane.form.get()));
-    QSignalSpy loaded(pane.browser->view(), &QWebEngineView::loadFinished);
-    QVERIFY(loaded.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(pane.pagesLoaded > 0, 20000);
     QTest::qWait(200); // the engine's own focus widget arrives with the page
 
     const QStringList forward{"MonthView1", "Slider1", "Picture8", "Picture1", "Picture7", "WebBrowser1",
@@ -99,6 +109,33 @@ void TestBrowserPane::tabOrderHoldsOnceAPageHasLoaded()
     QStringList backward = forward;
     std::reverse(backward.begin(), backward.end());
     QCOMPARE(tabWalk(*pane.form, "MonthView1", Qt::ShiftModifier, 9), backward);
+}
+
+void TestBrowserPane::theEngineStartsOnceTheWindowIsOnScreen()
+{
+    Pane pane(false);
+    pane.browser->navigate(pane.server.address("/second"));
+    pane.browser->navigate(pane.server.address("/third"));
+    QTest::qWait(300);
+    QVERIFY2(!pane.browser->view(), "no engine before the window is shown");
+    QVERIFY(pane.server.targets().isEmpty());
+
+    pane.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane.form.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(pane.browser->view(), 5000);
+    // The start page and the two sent before the engine was up, in the order
+    // they were sent: the last one is where the pane ends.
+    const QStringList sent{pane.server.address("/start"), pane.server.address("/second"),
+                           pane.server.address("/third")};
+    QTRY_COMPARE_WITH_TIMEOUT(pane.browser->view()->url().toString(), sent.last(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane.pagesLoaded > 0, 20000);
+    QCOMPARE(pane.urlsShown, sent);
+    QVERIFY2(pane.server.targets().endsWith("/third"), qPrintable(pane.server.targets().join(' ')));
+
+    // Once up, the engine takes each address at once.
+    pane.type(pane.server.address("/typed"));
+    QTest::mouseClick(pane.go, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(pane.server.targets().last(), QString("/typed"), 20000);
 }
 
 void TestBrowserPane::addressesAreAsDesigned()

@@ -193,8 +193,10 @@ int main(int argc, char* argv[])
             return new app::Form1(options);
         });
         auto* pane = app::Module1::mainWindow->findChild<app::BrowserPane*>("WebBrowser1");
-        QObject::connect(pane->view(), &QWebEngineView::loadFinished, [] {
-            app::Module1::mainWindow->action("Exit")->trigger();
+        QObject::connect(pane, &app::BrowserPane::engineStarted, [pane] {
+            QObject::connect(pane->view(), &QWebEngineView::loadFinished, [] {
+                app::Module1::mainWindow->action("Exit")->trigger();
+            });
         });
         QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
         return QApplication::exec();
