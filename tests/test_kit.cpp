@@ -120,6 +120,15 @@ void TestKit::pictureBoxSizesToItsPictureInsideItsBorder()
     QCOMPARE(box.geometry(), QRect(128, 24, 304, 204));
     const QImage shown = grab(box);
     QCOMPARE(shown.copy(2, 2, 300, 200), picture);
+    // A picture that fills the box is held once: what is drawn over it takes
+    // a copy of its own, and Cls brings the picture back.
+    QVERIFY2(box.image().constBits() == box.picture().constBits(), "one copy of the picture");
+    box.setForeColor(Qt::white);
+    box.Print(QStringLiteral("Vyrelles"));
+    QVERIFY(box.image() != picture);
+    QCOMPARE(box.picture(), picture);
+    box.Cls();
+    QCOMPARE(box.image(), picture);
 
     kit::PictureBox fixed(&host, QStringLiteral("Picture7"), kit::twipsRect(2400, 3240, 2055, 255));
     fixed.setPicture(coordinatePicture({139, 26}));

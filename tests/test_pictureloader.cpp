@@ -132,6 +132,11 @@ void TestPictureLoader::load_data()
     QTest::newRow("bitmap") << "bitmap.bmp" << encode(sample({33, 17}), "bmp") << 0 << QSize(33, 17);
     QTest::newRow("bitmap under .jpg") << "bitmap-with-jpg-extension.jpg"
                                        << encode(sample({20, 10}), "bmp") << 0 << QSize(20, 10);
+    QTest::newRow("grey jpeg") << "grey.vyp" << encode(sample({40, 30}).convertToFormat(QImage::Format_Grayscale8), "jpeg")
+                               << 0 << QSize(40, 30);
+    QTest::newRow("8-bit bitmap") << "indexed.bmp"
+                                  << encode(sample({40, 30}).convertToFormat(QImage::Format_Indexed8), "bmp") << 0
+                                  << QSize(40, 30);
     QTest::newRow("icon") << "icon.ico" << encode(sample({32, 32}), "ico") << 0 << QSize(32, 32);
     QTest::newRow("text file") << "notes.vyp" << QByteArray("These are not the pictures.\n")
                                << int(ErrorCode::InvalidPicture) << QSize();
@@ -173,6 +178,8 @@ void TestPictureLoader::load()
     if (expectedError == 0) {
         QVERIFY2(!error, error ? qPrintable(error->reportText()) : "");
         QCOMPARE(picture.size(), expectedSize);
+        // Whatever the file's own format, in the one the picture boxes draw.
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
         // The pixels are the picture's, not a grey stand-in: compare a corner colour.
         const QColor corner = picture.pixelColor(expectedSize.width() - 1, expectedSize.height() - 1);
         QVERIFY2(corner.red() > 200 && corner.green() > 200,

@@ -135,6 +135,10 @@ QImage FilePictureLoader::load(const QString& path)
     QImage picture = reader.read();
     if (picture.isNull())
         throw AppError(ErrorCode::InvalidPicture, path);
+    // Colour JPEGs decode straight into the format the picture boxes draw,
+    // which then share the pixels; the rest are converted here, once.
+    if (picture.format() != QImage::Format_RGB32)
+        picture.convertTo(QImage::Format_RGB32);
     return picture;
 }
 

@@ -8,8 +8,9 @@ namespace platform {
 class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
-    // Loads the picture of a file, its format told by its content. Throws
-    // AppError when the file is missing or holds no whole picture.
+    // Loads the picture of a file, its format told by its content, in 32-bit
+    // RGB, the format the picture boxes draw. Throws AppError when the file
+    // is missing or holds no whole picture.
     virtual QImage load(const QString& path) = 0;
 };
 

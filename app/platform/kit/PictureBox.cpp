@@ -29,6 +29,7 @@ QRect PictureBox::insideRect() const
 
 void PictureBox::setPicture(const QImage& picture)
 {
+    // A picture already in the box's own format is shared, not copied.
     m_picture = picture.convertToFormat(QImage::Format_RGB32);
     fitToPicture();
     clearToBackground();
@@ -66,6 +67,12 @@ void PictureBox::fitToPicture()
 void PictureBox::clearToBackground()
 {
     const QSize inside = insideRect().size().expandedTo(QSize(1, 1));
+    // A picture that fills the inside exactly is the image itself: one copy
+    // of its pixels, until something is drawn over it.
+    if (m_picture.size() == inside) {
+        m_image = m_picture;
+        return;
+    }
     if (m_image.size() != inside)
         m_image = QImage(inside, QImage::Format_RGB32);
     m_image.fill(m_backColor);
