@@ -3,7 +3,9 @@
 #include "platform/AppError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 
 namespace resources {
@@ -11,6 +13,49 @@ namespace resources {
 namespace {
 
 QString resourcePath(const QString& name) { return QStringLiteral(":/art/") + name; }
+
+// Each asset is decoded once, at its first use, and shared from then on:
+// copies of an image, pixmap or icon share their pixels. The windows use
+// them from the GUI thread alone.
+template <typename Picture, typename Decode>
+Picture decodedOnce(const QString& name, Decode decode)
+{
+    static QHash<QString, Picture> decoded;
+    const auto found = decoded.constFind(name);
+    if (found != decoded.constEnd())
+        return *found;
+    // Pixmaps and icons may not outlive the application.
+    if (decoded.isEmpty())
+        qAddPostRoutine([] { decoded.clear(); });
+    return *decoded.insert(name, decode(name));
+}
+
+QImage decodeImage(const QString& name)
+{
+    QImage image;
+    image.loadFromData(assetBytes(name));
+    if (image.isNull())
+        throw platform::AppError(platform::ErrorCode::InvalidPicture, name);
+    return image;
+}
+
+QIcon decodeIcon(const QString& name)
+{
+    const QByteArray bytes = assetBytes(name);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QIcon icon;
+    for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -32,34 +77,14 @@ QByteArray assetBytes(const QString& name)
     return file.readAll();
 }
 
-QImage assetImage(const QString& name)
+QImage assetImage(const QString& name) { return decodedOnce<QImage>(name, decodeImage); }
+
+QPixmap assetPixmap(const QString& name)
 {
-    QImage image;
-    image.loadFromData(assetBytes(name));
-    if (image.isNull())
-        throw platform::AppError(platform::ErrorCode::InvalidPicture, name);
-    return image;
+    return decodedOnce<QPixmap>(name, [](const QString& asset) { return QPixmap::fromImage(assetImage(asset)); });
 }
 
-QPixmap assetPixmap(const QString& name) { return QPixmap::fromImage(assetImage(name)); }
-
-QIcon assetIcon(const QString& name)
-{
-    const QByteArray bytes = assetBytes(name);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QIcon icon;
-    for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        const QImage image = reader.read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
+QIcon assetIcon(const QString& name) { return decodedOnce<QIcon>(name, decodeIcon); }
 
 QCursor assetCursor(const QString& name) { return QCursor(assetPixmap(name), 0, 0); }
 
