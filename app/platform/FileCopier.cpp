@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -132,11 +133,49 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+// Maps the Windows paths of a batch to the host's, each folder looked up
+// once: a batch's files mostly share a few folders, and matching a folder's
+// components without regard to case costs a look at every one of them.
+class BatchPathMapper final {
+public:
+    QString toHostPath(const QString& windowsPath)
+    {
+        const qsizetype cut = std::max(windowsPath.lastIndexOf(QLatin1Char('\\')),
+                                       windowsPath.lastIndexOf(QLatin1Char('/')));
+        const QString name = windowsPath.mid(cut + 1);
+        // Names that move between folders, and paths with no folder part
+        // worth keeping, go the whole way.
+        if (cut < 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+            name.endsWith(QLatin1Char(':')))
+            return m_host.toHostPath(windowsPath);
+        const QString folder = windowsPath.left(cut + 1);
+        auto found = m_folders.constFind(folder);
+        if (found == m_folders.constEnd()) {
+            const QString hostFolder = m_host.toHostPath(folder);
+            found = m_folders.insert(folder, {hostFolder, QFileInfo(hostFolder).isDir()});
+        }
+        QString hostFolder = found->path;
+        const QString entry = found->exists ? findEntryIgnoringCase(hostFolder, name) : QString();
+        if (!hostFolder.endsWith(QLatin1Char('/')))
+            hostFolder += QLatin1Char('/');
+        return hostFolder + (entry.isEmpty() ? name : entry);
+    }
+
+private:
+    struct Folder {
+        QString path;
+        bool exists;
+    };
+    const WindowsHost m_host;
+    QHash<QString, Folder> m_folders;
+};
+
 // One file copied to a temporary name beside its target, not yet durable
-// and not yet in place. Dropped uncommitted, it leaves no trace.
+// and not yet in place. Dropped uncommitted, it leaves no trace. Errors name
+// the files as the caller did; the work is done on the host's paths.
 class StagedCopy final {
 public:
-    StagedCopy(const QString& source, const QString& target);
+    StagedCopy(const QString& source, const QString& target, BatchPathMapper& paths);
 
     // The single copy's flush: this file's data alone.
     void syncData()
@@ -168,11 +207,10 @@ private:
     dev_t m_device = 0;
 };
 
-StagedCopy::StagedCopy(const QString& source, const QString& target) : m_target(target)
+StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMapper& paths) : m_target(target)
 {
-    const WindowsHost host;
-    const QString sourcePath = host.toHostPath(source);
-    const QString targetPath = followLinks(host.toHostPath(target));
+    const QString sourcePath = paths.toHostPath(source);
+    QString targetPath = paths.toHostPath(target);
 
     FileDescriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.valid())
@@ -181,18 +219,24 @@ StagedCopy::StagedCopy(const QString& source, const QString& target) : m_target(
     if (::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         throw AppError(ErrorCode::PathFileAccessError, source);
 
+    // One look at the target tells whether it is there, a link or a folder.
+    struct stat existing {};
+    m_encodedTarget = QFile::encodeName(targetPath);
+    bool replacing = ::lstat(m_encodedTarget.constData(), &existing) == 0;
+    if (replacing && S_ISLNK(existing.st_mode)) {
+        targetPath = followLinks(targetPath);
+        m_encodedTarget = QFile::encodeName(targetPath);
+        replacing = ::stat(m_encodedTarget.constData(), &existing) == 0;
+    }
     const QFileInfo targetInfo(targetPath);
     m_folder = targetInfo.absolutePath();
-    if (!QFileInfo(m_folder).isDir())
+    if (!replacing && !QFileInfo(m_folder).isDir())
         throw AppError(ErrorCode::PathNotFound, target);
-    if (targetInfo.isDir())
+    if (replacing && S_ISDIR(existing.st_mode))
         throw AppError(ErrorCode::PathFileAccessError, target);
 
     // A target that may not be written is refused, although renaming over
     // it would succeed in a writable folder.
-    struct stat existing {};
-    m_encodedTarget = QFile::encodeName(targetPath);
-    const bool replacing = ::stat(m_encodedTarget.constData(), &existing) == 0;
     if (replacing && ::access(m_encodedTarget.constData(), W_OK) != 0)
         throw AppError::fromErrno(errno, target);
 
@@ -208,8 +252,10 @@ StagedCopy::StagedCopy(const QString& source, const QString& target) : m_target(
     m_device = written.st_dev;
 
     const mode_t mode = replacing ? (existing.st_mode & 07777) : modeForNewFile();
-    ::fchmod(m_pending->fd(), mode);
-    if (replacing && ::geteuid() == 0 &&
+    if ((written.st_mode & 07777) != mode)
+        ::fchmod(m_pending->fd(), mode);
+    const bool ownerDiffers = existing.st_uid != written.st_uid || existing.st_gid != written.st_gid;
+    if (replacing && ownerDiffers && ::geteuid() == 0 &&
         ::fchown(m_pending->fd(), existing.st_uid, existing.st_gid) != 0) {
         // Keeping the old owner is a courtesy; the content is what counts.
     }
@@ -241,7 +287,8 @@ void FileCopier::copyAll(const QList<CopyJob>& jobs)
 
 void AtomicFileCopier::copy(const QString& source, const QString& target)
 {
-    StagedCopy staged(source, target);
+    BatchPathMapper paths;
+    StagedCopy staged(source, target, paths);
     // The data (and the size that reads it back) is on disk before the
     // rename, so the target is either the old file or the whole new one.
     staged.syncData();
@@ -250,11 +297,12 @@ void AtomicFileCopier::copy(const QString& source, const QString& target)
 
 void AtomicFileCopier::copyAll(const QList<CopyJob>& jobs)
 {
+    BatchPathMapper paths;
     std::vector<std::unique_ptr<StagedCopy>> staged;
     std::optional<AppError> failure;
     for (const CopyJob& job : jobs) {
         try {
-            staged.push_back(std::make_unique<StagedCopy>(job.source, job.target));
+            staged.push_back(std::make_unique<StagedCopy>(job.source, job.target, paths));
             staged.back()->closeWritten();
         } catch (const AppError& error) {
             // The failed copy has removed its own temporary file; the ones
