@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include "platform/AppError.h"
+#include "platform/PictureLoader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -32,8 +33,9 @@ Picture decodedOnce(const QString& name, Decode decode)
 
 QImage decodeImage(const QString& name)
 {
+    const QByteArray bytes = assetBytes(name);
     QImage image;
-    image.loadFromData(assetBytes(name));
+    image.loadFromData(bytes, platform::pictureFormatOf(bytes).constData());
     if (image.isNull())
         throw platform::AppError(platform::ErrorCode::InvalidPicture, name);
     return image;
@@ -45,7 +47,7 @@ QIcon decodeIcon(const QString& name)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, platform::pictureFormatOf(bytes));
     QIcon icon;
     for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
         if (i > 0 && !reader.jumpToImage(i))

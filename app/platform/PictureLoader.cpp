@@ -12,11 +12,7 @@
 
 namespace platform {
 
-namespace {
-
-// The picture formats of this program's files, told by their first bytes:
-// JPEG, Windows bitmap and icon. No other decoder is ever reached.
-QByteArray formatOf(const QByteArray& data)
+QByteArray pictureFormatOf(const QByteArray& data)
 {
     if (data.startsWith("\xFF\xD8\xFF"))
         return QByteArrayLiteral("jpeg");
@@ -26,6 +22,8 @@ QByteArray formatOf(const QByteArray& data)
         return QByteArrayLiteral("ico");
     return {};
 }
+
+namespace {
 
 // An uncompressed bitmap must hold every row its header declares; a short
 // one would be shown with black in place of the rows it lacks.
@@ -114,7 +112,7 @@ QImage FilePictureLoader::load(const QString& path)
 {
     const QByteArray data = readWhole(WindowsHost().toHostPath(path), path);
 
-    const QByteArray format = formatOf(data);
+    const QByteArray format = pictureFormatOf(data);
     if (format.isEmpty() || (format == "bmp" && !bitmapIsWhole(data)) || (format == "ico" && !iconIsWhole(data)))
         throw AppError(ErrorCode::InvalidPicture, path);
 

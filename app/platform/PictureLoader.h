@@ -5,6 +5,11 @@
 
 namespace platform {
 
+// The picture formats of this program's files, told by their first bytes:
+// "jpeg", "bmp" or "ico"; empty for any other content. Naming the format to
+// the reader keeps every other decoder unloaded and unreached.
+QByteArray pictureFormatOf(const QByteArray& data);
+
 class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
