@@ -19,3 +19,11 @@ function(add_trelvane_test_cases executable name functions)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${TRELVANE_TEST_ENVIRONMENT};${ARGN}" TIMEOUT 300)
 endfunction()
+
+# Tests are tables of texts: plain literals read best there, so the strict
+# string defines of the program's own code are lifted in the calling folder.
+function(trelvane_allow_plain_literals)
+  get_directory_property(definitions COMPILE_DEFINITIONS)
+  list(REMOVE_ITEM definitions QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER)
+  set_directory_properties(PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+endfunction()
