@@ -62,17 +62,23 @@ QFont defaultFont() { return classicFont(QStringLiteral("MS Sans Serif"), 8.25);
 
 void loadClassicFonts()
 {
-    const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
-    const QStringList files{QStringLiteral("ms_sans_serif.ttf"), QStringLiteral("tahoma.ttf"),
-                            QStringLiteral("tahomabd.ttf"), QStringLiteral("fixedsys.ttf")};
-    for (const QString& file : files) {
-        if (wineFonts.exists(file))
-            QFontDatabase::addApplicationFont(wineFonts.filePath(file));
-    }
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
+    // Each font is registered once for the process, however often the
+    // toolkit is prepared: a second registration would list it twice.
+    static const bool registered = [] {
+        const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
+        const QStringList files{QStringLiteral("ms_sans_serif.ttf"), QStringLiteral("tahoma.ttf"),
+                                QStringLiteral("tahomabd.ttf"), QStringLiteral("fixedsys.ttf")};
+        for (const QString& file : files) {
+            if (wineFonts.exists(file))
+                QFontDatabase::addApplicationFont(wineFonts.filePath(file));
+        }
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 } // namespace kit
