@@ -1,5 +1,6 @@
 #include "GstMediaDevice.h"
 
+#include "GstRuntime.h"
 #include "WaveFile.h"
 
 #include "platform/AppError.h"
@@ -11,11 +12,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
-
-#include <gst/app/gstappsink.h>
-#include <gst/base/gsttypefindhelper.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
 
 #include <atomic>
 #include <cerrno>
@@ -35,15 +31,6 @@ constexpr qint64 nsPerMs = GST_MSECOND;
 // playbin's flags: what it renders.
 constexpr int playVideo = 1 << 0, playAudio = 1 << 1, playSoftVolume = 1 << 4;
 
-void ensureGstreamer()
-{
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
-}
-
 QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
 } // namespace
@@ -57,32 +44,32 @@ public:
     void start(const WaveLayout& format)
     {
         GError* error = nullptr;
-        m_pipeline = gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
+        m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
                                       "appsink name=take sync=false",
                                       &error);
         if (!m_pipeline) {
             const QString why = QString::fromUtf8(error ? error->message : "");
-            g_clear_error(&error);
+            gst().g_clear_error(&error);
             throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
         }
-        GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
+        GstCaps* caps = gst().gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
                                             format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
                                             format.sampleRate, "channels", G_TYPE_INT, format.channels, "layout",
                                             G_TYPE_STRING, "interleaved", nullptr);
-        GstElement* filter = gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
-        g_object_set(filter, "caps", caps, nullptr);
-        gst_object_unref(filter);
-        gst_caps_unref(caps);
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
+        GstElement* filter = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
+        gst().g_object_set(filter, "caps", caps, nullptr);
+        gst().gst_object_unref(filter);
+        unrefMiniObject(caps);
+        GstElement* sink = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = [](GstAppSink* appsink, gpointer self) {
-            static_cast<TakeRecorder*>(self)->keep(gst_app_sink_pull_sample(appsink));
+            static_cast<TakeRecorder*>(self)->keep(gst().gst_app_sink_pull_sample(appsink));
             return GST_FLOW_OK;
         };
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-        gst_object_unref(sink);
+        gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        gst().gst_object_unref(sink);
         m_byteRate = format.byteRate();
-        if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        if (gst().gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
             stop();
             throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"));
         }
@@ -92,8 +79,8 @@ public:
     QByteArray stop()
     {
         if (m_pipeline) {
-            gst_element_set_state(m_pipeline, GST_STATE_NULL);
-            gst_object_unref(m_pipeline);
+            gst().gst_element_set_state(m_pipeline, GST_STATE_NULL);
+            gst().gst_object_unref(m_pipeline);
             m_pipeline = nullptr;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -112,13 +99,13 @@ private:
         if (!sample)
             return;
         GstMapInfo map;
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
+        if (buffer && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_take.append(reinterpret_cast<const char*>(map.data), static_cast<qsizetype>(map.size));
-            gst_buffer_unmap(buffer, &map);
+            gst().gst_buffer_unmap(buffer, &map);
         }
-        gst_sample_unref(sample);
+        unrefMiniObject(sample);
     }
 
     GstElement* m_pipeline = nullptr;
@@ -133,17 +120,17 @@ namespace {
 QImage frameOf(GstSample* sample)
 {
     GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+    GstCaps* caps = gst().gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst().gst_video_info_from_caps(&info, caps))
         return {};
     GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+    if (!gst().gst_buffer_map(buffer, &map, GST_MAP_READ))
         return {};
     const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
                                 GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
                              .copy();
-    gst_buffer_unmap(buffer, &map);
+    gst().gst_buffer_unmap(buffer, &map);
     return frame;
 }
 
@@ -151,13 +138,13 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
 {
     if (!sample)
         return GST_FLOW_OK;
-    if (GstCaps* caps = gst_sample_get_caps(sample)) {
+    if (GstCaps* caps = gst().gst_sample_get_caps(sample)) {
         GstVideoInfo info;
-        if (gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
-            window->setFrameDuration(static_cast<qint64>(gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
+        if (gst().gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
+            window->setFrameDuration(static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
     }
     const QImage frame = frameOf(sample);
-    gst_sample_unref(sample);
+    unrefMiniObject(sample);
     if (!frame.isNull())
         QMetaObject::invokeMethod(window, [window, frame] { window->showFrame(frame); }, Qt::QueuedConnection);
     return GST_FLOW_OK;
@@ -165,18 +152,18 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
 
 GstElement* makeVideoSink(VideoWindow* window)
 {
-    GstElement* sink = gst_element_factory_make("appsink", "picture");
-    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
-    gst_caps_unref(caps);
+    GstElement* sink = gst().gst_element_factory_make("appsink", "picture");
+    GstCaps* caps = gst().gst_caps_from_string("video/x-raw,format=BGRx");
+    gst().g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
+    unrefMiniObject(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
+        return deliverFrame(gst().gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
     };
     callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
+        return deliverFrame(gst().gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
     };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
+    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
     return sink;
 }
 
@@ -184,18 +171,17 @@ GstElement* makeVideoSink(VideoWindow* window)
 
 std::optional<MediaKind> kindOfContent(const QByteArray& head)
 {
-    ensureGstreamer();
     if (head.isEmpty())
         return std::nullopt;
     GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
-    GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
+    GstCaps* caps = gst().gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
                                                   static_cast<gsize>(head.size()), &probability);
     if (!caps)
         return std::nullopt;
-    const QByteArray type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const QByteArray type = gst().gst_structure_get_name(gst().gst_caps_get_structure(caps, 0));
     gboolean systemStream = FALSE;
-    gst_structure_get_boolean(gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
-    gst_caps_unref(caps);
+    gst().gst_structure_get_boolean(gst().gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
+    unrefMiniObject(caps);
     // Noise can look like a stray MPEG audio frame; real files say so surely.
     if (probability < GST_TYPE_FIND_LIKELY)
         return std::nullopt;
@@ -244,49 +230,48 @@ void VideoWindow::closeEvent(QCloseEvent* event)
 
 GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind) : m_path(path), m_kind(kind)
 {
-    ensureGstreamer();
-    m_playbin = gst_element_factory_make("playbin", nullptr);
+    m_playbin = gst().gst_element_factory_make("playbin", nullptr);
     if (!m_playbin)
         throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("GStreamer's playbin is missing."));
-    gst_object_ref_sink(m_playbin);
+    gst().gst_object_ref_sink(m_playbin);
     int flags = playAudio | playSoftVolume;
     if (kind == MediaKind::Video) {
         flags |= playVideo;
         // Made before playback, so that showing it costs nothing then.
         m_video = std::make_unique<VideoWindow>(QFileInfo(path).fileName());
         m_video->winId();
-        g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
+        gst().g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
     }
-    g_object_set(m_playbin, "flags", flags, nullptr);
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this, nullptr);
-    gst_object_unref(bus);
+    gst().g_object_set(m_playbin, "flags", flags, nullptr);
+    GstBus* bus = gst().gst_element_get_bus(m_playbin);
+    gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this, nullptr);
+    gst().gst_object_unref(bus);
     load(path);
 }
 
 GstMediaDevice::~GstMediaDevice()
 {
     m_recorder.reset();
-    gst_element_set_state(m_playbin, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(m_playbin);
+    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
+    GstBus* bus = gst().gst_element_get_bus(m_playbin);
+    gst().gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst().gst_object_unref(bus);
+    gst().gst_object_unref(m_playbin);
 }
 
 void GstMediaDevice::load(const QString& file)
 {
     m_playedFile = file;
     m_ready = false;
-    gst_element_set_state(m_playbin, GST_STATE_NULL);
-    g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
+    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
+    gst().g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
     // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
     setPipelineState(GST_STATE_PAUSED);
 }
 
 void GstMediaDevice::setPipelineState(int state)
 {
-    if (gst_element_set_state(m_playbin, static_cast<GstState>(state)) == GST_STATE_CHANGE_FAILURE)
+    if (gst().gst_element_set_state(m_playbin, static_cast<GstState>(state)) == GST_STATE_CHANGE_FAILURE)
         throw AppError(ErrorCode::DeviceUnavailable, m_path);
 }
 
@@ -305,7 +290,7 @@ qint64 GstMediaDevice::position() const
     if (m_mode == MediaMode::Recording && m_recorder)
         return m_recordStart + m_recorder->recordedMs();
     gint64 ns = 0;
-    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!gst().gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0;
     return ns / nsPerMs;
 }
@@ -313,7 +298,7 @@ qint64 GstMediaDevice::position() const
 qint64 GstMediaDevice::length() const
 {
     gint64 ns = 0;
-    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!gst().gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0;
     return ns / nsPerMs;
 }
@@ -333,7 +318,7 @@ void GstMediaDevice::seekExactly(qint64 milliseconds)
         return;
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
+    if (!gst().gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
         m_seekingTo.reset();
         throw AppError(ErrorCode::DeviceIoError, m_path);
     }
@@ -471,7 +456,7 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
         auto* device = static_cast<GstMediaDevice*>(self);
         // Handled on the interface thread; a message still on its way when
         // the device goes is dropped with its event, and so released.
-        std::shared_ptr<GstMessage> held(gst_message_ref(message), [](GstMessage* m) { gst_message_unref(m); });
+        std::shared_ptr<GstMessage> held(GST_MESSAGE_CAST(gst().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message))), [](GstMessage* m) { unrefMiniObject(m); });
         QMetaObject::invokeMethod(device, [device, held] { device->handle(held.get()); }, Qt::QueuedConnection);
         break;
     }
@@ -485,13 +470,13 @@ void GstMediaDevice::handle(GstMessage* message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-        gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+        gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
         if (m_mode == MediaMode::Playing)
             setMode(MediaMode::Stopped);
         break;
     case GST_MESSAGE_ERROR:
         m_recorder.reset();
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
         setMode(MediaMode::Stopped);
         emit failed();
         break;

@@ -4,6 +4,7 @@
 #include "support/ShellTestMain.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -46,6 +47,7 @@ class TestStartup final : public QObject {
     Q_OBJECT
 private slots:
     void splashThenMainWindow();
+    void startsWithoutGStreamer();
 };
 
 void TestStartup::splashThenMainWindow()
@@ -84,6 +86,19 @@ void TestStartup::splashThenMainWindow()
     QVERIFY(app::Module1::mainWindow->isVisible());
     for (QWidget* widget : QApplication::allWidgets())
         QVERIFY2(widget->window()->objectName() != "frmSplash", "the splash and its controls are destroyed");
+}
+
+// GStreamer is loaded at the first media file opened: the start, the main
+// window and its web engine never need it.
+void TestStartup::startsWithoutGStreamer()
+{
+    QVERIFY(app::Module1::mainWindow);
+    auto* pane = app::Module1::mainWindow->findChild<app::BrowserPane*>("WebBrowser1");
+    QTRY_VERIFY_WITH_TIMEOUT(pane->view(), 5000);
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("libgstreamer-1.0"), "GStreamer is loaded at the start");
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestStartup)
