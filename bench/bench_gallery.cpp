@@ -147,10 +147,11 @@ int main(int argc, char* argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    // A click takes a millisecond: three times the runs steady its median.
     benchClick(window, 1, installation.filePath(QStringLiteral("Pictures/Anzel/Anzel.vyp")),
-               "click to picture, 520 x 520 JPEG", runs);
+               "click to picture, 520 x 520 JPEG", 3 * runs);
     benchClick(window, 2, installation.filePath(QStringLiteral("Pictures/Anzel/Anzel2.vyp")),
-               "click to picture, 1920 x 1080 JPEG", runs);
+               "click to picture, 1920 x 1080 JPEG", 3 * runs);
 
     // The 80 copies, gallery by gallery, with the host's paths.
     const platform::WindowsHost host;
@@ -203,6 +204,6 @@ int main(int argc, char* argv[])
     printRatio("  against the copier's single path, one flush a file", exportMs, "80 flushes", median(eachFlushed), "");
     printRatio("  against the same copies with no flush", exportMs, "reference", median(noFlush), "");
     printRatio("  against cp of each file", exportMs, "cp", median(cp), "");
-    std::printf("(%d runs of each, interleaved)\n", runs);
+    std::printf("(%d runs of each click and %d of each copy, interleaved)\n", 3 * runs, runs);
     return 0;
 }
