@@ -45,17 +45,17 @@ public:
     {
         GError* error = nullptr;
         m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
-                                      "appsink name=take sync=false",
-                                      &error);
+                                            "appsink name=take sync=false",
+                                            &error);
         if (!m_pipeline) {
             const QString why = QString::fromUtf8(error ? error->message : "");
             gst().g_clear_error(&error);
             throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
         }
         GstCaps* caps = gst().gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
-                                            format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
-                                            format.sampleRate, "channels", G_TYPE_INT, format.channels, "layout",
-                                            G_TYPE_STRING, "interleaved", nullptr);
+                                                  format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
+                                                  format.sampleRate, "channels", G_TYPE_INT, format.channels,
+                                                  "layout", G_TYPE_STRING, "interleaved", nullptr);
         GstElement* filter = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
         gst().g_object_set(filter, "caps", caps, nullptr);
         gst().gst_object_unref(filter);
@@ -141,7 +141,8 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
     if (GstCaps* caps = gst().gst_sample_get_caps(sample)) {
         GstVideoInfo info;
         if (gst().gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
-            window->setFrameDuration(static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
+            window->setFrameDuration(
+                static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
     }
     const QImage frame = frameOf(sample);
     unrefMiniObject(sample);
@@ -174,8 +175,8 @@ std::optional<MediaKind> kindOfContent(const QByteArray& head)
     if (head.isEmpty())
         return std::nullopt;
     GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
-    GstCaps* caps = gst().gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head.constData()),
-                                                  static_cast<gsize>(head.size()), &probability);
+    GstCaps* caps = gst().gst_type_find_helper_for_data(
+        nullptr, reinterpret_cast<const guint8*>(head.constData()), static_cast<gsize>(head.size()), &probability);
     if (!caps)
         return std::nullopt;
     const QByteArray type = gst().gst_structure_get_name(gst().gst_caps_get_structure(caps, 0));
@@ -244,7 +245,8 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind) : m_path(pat
     }
     gst().g_object_set(m_playbin, "flags", flags, nullptr);
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
-    gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this, nullptr);
+    gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this,
+                                   nullptr);
     gst().gst_object_unref(bus);
     load(path);
 }
@@ -456,7 +458,8 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
         auto* device = static_cast<GstMediaDevice*>(self);
         // Handled on the interface thread; a message still on its way when
         // the device goes is dropped with its event, and so released.
-        std::shared_ptr<GstMessage> held(GST_MESSAGE_CAST(gst().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message))), [](GstMessage* m) { unrefMiniObject(m); });
+        GstMessage* kept = GST_MESSAGE_CAST(gst().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message)));
+        std::shared_ptr<GstMessage> held(kept, [](GstMessage* m) { unrefMiniObject(m); });
         QMetaObject::invokeMethod(device, [device, held] { device->handle(held.get()); }, Qt::QueuedConnection);
         break;
     }
