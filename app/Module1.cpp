@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "frmSplash.h"
 #include "kit/WindowRegistry.h"
+#include "resources/Artwork.h"
 
 namespace app {
 
@@ -19,9 +20,10 @@ void Module1::Main(const MainWindowFactory& create)
     mainWindow = create ? create() : new Form1();
     mainWindow->load();
 
-    // Unloaded at once, not when the event loop next runs.
+    // Unloaded at once, not when the event loop next runs, with its pictures.
     splash->close();
     delete splash;
+    resources::releaseUnusedAssets();
     mainWindow->show();
 }
 

@@ -18,16 +18,23 @@ QString resourcePath(const QString& name) { return QStringLiteral(":/art/") + na
 // Each asset is decoded once, at its first use, and shared from then on:
 // copies of an image, pixmap or icon share their pixels. The windows use
 // them from the GUI thread alone.
+template <typename Picture>
+QHash<QString, Picture>& decodedAssets()
+{
+    static QHash<QString, Picture> decoded;
+    return decoded;
+}
+
 template <typename Picture, typename Decode>
 Picture decodedOnce(const QString& name, Decode decode)
 {
-    static QHash<QString, Picture> decoded;
+    QHash<QString, Picture>& decoded = decodedAssets<Picture>();
     const auto found = decoded.constFind(name);
     if (found != decoded.constEnd())
         return *found;
     // Pixmaps and icons may not outlive the application.
     if (decoded.isEmpty())
-        qAddPostRoutine([] { decoded.clear(); });
+        qAddPostRoutine([] { decodedAssets<Picture>().clear(); });
     return *decoded.insert(name, decode(name));
 }
 
@@ -87,6 +94,15 @@ QPixmap assetPixmap(const QString& name)
 }
 
 QIcon assetIcon(const QString& name) { return decodedOnce<QIcon>(name, decodeIcon); }
+
+void releaseUnusedAssets()
+{
+    // Pixmaps and icons first: they share the pixels of the images.
+    const auto unused = [](auto entry) { return entry.value().isDetached(); };
+    decodedAssets<QIcon>().removeIf(unused);
+    decodedAssets<QPixmap>().removeIf(unused);
+    decodedAssets<QImage>().removeIf(unused);
+}
 
 QCursor assetCursor(const QString& name) { return QCursor(assetPixmap(name), 0, 0); }
 

@@ -22,5 +22,8 @@ QPixmap assetPixmap(const QString& name);
 QIcon assetIcon(const QString& name);
 // A mouse pointer from an icon asset, its hot spot at the top-left.
 QCursor assetCursor(const QString& name);
+// Each asset is decoded once and shared while any window holds it; this
+// lets go of those no window holds any more (the splash's, once it is gone).
+void releaseUnusedAssets();
 
 } // namespace resources

@@ -58,6 +58,7 @@ private slots:
     void iconTransparency();
     void generatorDrawsTheSameBytesTwice();
     void versionBlock();
+    void assetsAreDecodedOnceAndLetGoUnused();
 };
 
 void TestArtwork::assetTable_data()
@@ -173,6 +174,22 @@ void TestArtwork::versionBlock()
         QCOMPARE(block.strings.value(it.key()), it.value());
     for (const char* maker : {"CompanyName", "LegalCopyright", "InternalName", "OriginalFilename"})
         QVERIFY2(!block.strings.value(maker).isEmpty(), maker);
+}
+
+void TestArtwork::assetsAreDecodedOnceAndLetGoUnused()
+{
+    qint64 decodedFirst = 0;
+    {
+        const QImage shownBySplash = resources::assetImage("artSplashLogo");
+        decodedFirst = shownBySplash.cacheKey();
+        QCOMPARE(resources::assetImage("artSplashLogo").cacheKey(), decodedFirst);
+        resources::releaseUnusedAssets();
+        QCOMPARE(resources::assetImage("artSplashLogo").cacheKey(), decodedFirst); // still held: kept
+    }
+    resources::releaseUnusedAssets();
+    const QImage decodedAgain = resources::assetImage("artSplashLogo");
+    QVERIFY2(decodedAgain.cacheKey() != decodedFirst, "an asset no one holds is let go");
+    QCOMPARE(decodedAgain.size(), QImage::fromData(resources::assetBytes("artSplashLogo")).size());
 }
 
 QTEST_GUILESS_MAIN(TestArtwork)
