@@ -48,7 +48,7 @@ QStringList entries(const QString& folder)
 class TestFileCopier final : public QObject {
     Q_OBJECT
 
-    enum class Case { NewTarget, Replace, MissingSource, MissingFolder, ReadOnlyTarget, LinkTarget, DiskFull };
+    enum class Case { NewTarget, Replace, MissingSource, MissingFolder, ReadOnlyTarget, LinkTarget, DiskFull, NetworkTarget };
 
 private slots:
     void copy_data();
@@ -67,6 +67,7 @@ void TestFileCopier::copy_data()
     QTest::newRow("target on a read-only mount") << Case::ReadOnlyTarget << int(ErrorCode::PermissionDenied);
     QTest::newRow("target is a symbolic link") << Case::LinkTarget << 0;
     QTest::newRow("disk fills half way") << Case::DiskFull << int(ErrorCode::DiskFull);
+    QTest::newRow("target on a network path") << Case::NetworkTarget << int(ErrorCode::PathNotFound);
 }
 
 void TestFileCopier::copy()
@@ -113,6 +114,9 @@ void TestFileCopier::copy()
         target = root.filePath(QStringLiteral("Converted/Anzel.jpg"));
         whereBytesLand = target;
         break;
+    case Case::NetworkTarget:
+        target = QStringLiteral("\\\\server\\share\\Anzel.jpg");
+        break;
     case Case::ReadOnlyTarget: {
         writeFile(target, oldBytes);
         QString why;
@@ -151,6 +155,7 @@ void TestFileCopier::copy()
     } else {
         QVERIFY2(error, "the copy must fail");
         QCOMPARE(error->number(), expectedError);
+        QCOMPARE(error->concerning(), scenario == Case::MissingSource ? source : target);
         QCOMPARE(readFile(whereBytesLand), bytesBefore);
         QCOMPARE(entries(targetFolder), before); // no stray temporary file
         if (scenario == Case::MissingFolder)

@@ -143,9 +143,12 @@ public:
         const qsizetype cut = std::max(windowsPath.lastIndexOf(QLatin1Char('\\')),
                                        windowsPath.lastIndexOf(QLatin1Char('/')));
         const QString name = windowsPath.mid(cut + 1);
-        // Names that move between folders, and paths with no folder part
-        // worth keeping, go the whole way.
-        if (cut < 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        // Names that move between folders, paths with no folder part worth
+        // keeping, and network paths (refused, naming the whole path) go the
+        // whole way.
+        const bool network = QString(windowsPath.left(2)).replace(QLatin1Char('\\'), QLatin1Char('/')) ==
+                             QLatin1String("//");
+        if (cut < 0 || network || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
             name.endsWith(QLatin1Char(':')))
             return m_host.toHostPath(windowsPath);
         const QString folder = windowsPath.left(cut + 1);
