@@ -14,6 +14,7 @@
 //   bench_gallery DATA_DIR [runs]   the generated installation data
 //                                   (resources/data of the build); runs
 //                                   default to 15
+#include "Median.h"
 #include "app/Startup.h"
 #include "gallery/GallerySet.h"
 #include "gallery/GalleryWindow.h"
@@ -40,12 +41,6 @@
 #include <unistd.h>
 
 namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double msOf(const std::function<void()>& work)
 {

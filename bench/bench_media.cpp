@@ -6,6 +6,7 @@
 //    plays: the longest time one event takes to be handled there (the gaps
 //    between a timer's ticks measure this machine's scheduler as much);
 //  - the CPU this process takes while an MP3 plays.
+#include "Median.h"
 #include "app/Startup.h"
 #include "media/GstMediaDevice.h"
 #include "media/MultimediaControl.h"
@@ -31,12 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
-}
 
 double msSince(Clock::time_point start)
 {

@@ -1,6 +1,7 @@
 // The progress painter's cost: one updateprogress call on a 133 x 13 bar,
 // and the whole 51-call animation with its repaints to a shown window,
 // both in CPU time of this process.
+#include "Median.h"
 #include "kit/PictureBox.h"
 #include "kit/ProgressPainter.h"
 #include "kit/Units.h"
@@ -21,12 +22,6 @@ double cpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the two run in turn so that both see the same machine. The program runs
 // as startup_child, its start procedure with its own libraries alone.
 //   bench_startup [runs]     runs each program that many times (default 9)
+#include "Median.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
 struct Figures {
     QList<double> shownMs;

@@ -30,16 +30,6 @@ QString g_namespaceProblem;
 // The pages a file takes on a tmpfs.
 qint64 pagesOf(qint64 bytes) { return (bytes + 4095) / 4096; }
 
-// Undoes a test's mount at its end, before its folders go.
-struct Unmount {
-    QString path;
-    ~Unmount()
-    {
-        if (!path.isEmpty())
-            privatemounts::unmount(path);
-    }
-};
-
 } // namespace
 
 class TestExport final : public QObject {
@@ -202,7 +192,7 @@ void TestExport::aFailureInAGalleryKeepsItsCopiesBeforeIt()
     };
     const auto target = [&](int g, int k) { return converted + "/" + numbered(members[g], k) + ".jpg"; };
 
-    Unmount unmountAtEnd;
+    privatemounts::UnmountAtEnd unmountAtEnd;
     if (failure == Failure::DiskFull) {
         // Room for the first gallery, Tavi's first four, the earlier files
         // below and half of Tavi5: the fifth copy runs out of space.
@@ -213,7 +203,7 @@ void TestExport::aFailureInAGalleryKeepsItsCopiesBeforeIt()
             pages += pagesOf(QFileInfo(picture(1, k)).size());
         QString why;
         QVERIFY2(privatemounts::mountTmpfs(converted, pages * 4096, &why), qPrintable(why));
-        unmountAtEnd.path = converted;
+        unmountAtEnd.set(converted);
     }
     // An earlier export of Tavi's gallery, to be replaced up to the failure.
     for (int k = 1; k <= 16; ++k) {
@@ -226,7 +216,7 @@ void TestExport::aFailureInAGalleryKeepsItsCopiesBeforeIt()
     if (failure == Failure::ReadOnlyTarget) {
         QString why;
         QVERIFY2(privatemounts::bindReadOnly(target(1, 5), &why), qPrintable(why));
-        unmountAtEnd.path = target(1, 5);
+        unmountAtEnd.set(target(1, 5));
     }
 
     ServiceSwap<ScriptedMessageBox> answers(

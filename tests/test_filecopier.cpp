@@ -88,11 +88,7 @@ void TestFileCopier::copy()
         QString why;
         QVERIFY2(privatemounts::mountTmpfs(targetFolder, 1024 * 1024, &why), qPrintable(why));
     }
-    struct Unmount {
-        QString folder;
-        bool active;
-        ~Unmount() { if (active) privatemounts::unmount(folder); }
-    } unmountAtEnd{targetFolder, needsMount};
+    const privatemounts::UnmountAtEnd unmountAtEnd(needsMount ? targetFolder : QString());
 
     const QByteArray newBytes = pattern(scenario == Case::DiskFull ? 2 * 1024 * 1024 : 70000, 'n');
     const QByteArray oldBytes = pattern(200 * 1024, 'o');

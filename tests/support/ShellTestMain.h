@@ -24,27 +24,23 @@ inline std::unique_ptr<app::Form1> loadedMainWindow(app::Form1::Options options 
 
 // The main of a test that builds the program's windows: the browser engine
 // is prepared before the application exists, then the toolkit as the
-// program prepares it.
-#define TRELVANE_SHELL_TEST_MAIN(TestClass)                                                        \
-    int main(int argc, char* argv[])                                                              \
-    {                                                                                             \
-        app::prepareBrowserEngine();                                                              \
-        QApplication application(argc, argv);                                                     \
-        app::prepareToolkit();                                                                    \
-        TestClass test;                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                   \
-    }
+// program prepares it. A test that makes mounts of its own (see
+// PrivateMounts.h) passes where to keep a failure to enter its mount
+// namespace, which is entered first, before any thread starts.
+template <typename TestClass>
+int runShellTest(int argc, char* argv[], QString* mountNamespaceProblem = nullptr)
+{
+    if (mountNamespaceProblem)
+        privatemounts::enterPrivateMountNamespace(mountNamespaceProblem);
+    app::prepareBrowserEngine();
+    QApplication application(argc, argv);
+    app::prepareToolkit();
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
 
-// The same for a test that also makes mounts of its own (see
-// PrivateMounts.h): the mount namespace is entered before any thread starts,
-// and a failure to enter it is kept for the test to report.
+#define TRELVANE_SHELL_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char* argv[]) { return runShellTest<TestClass>(argc, argv); }
+
 #define TRELVANE_SHELL_TEST_MAIN_WITH_MOUNTS(TestClass, namespaceProblem)                          \
-    int main(int argc, char* argv[])                                                              \
-    {                                                                                             \
-        privatemounts::enterPrivateMountNamespace(&(namespaceProblem));                           \
-        app::prepareBrowserEngine();                                                              \
-        QApplication application(argc, argv);                                                     \
-        app::prepareToolkit();                                                                    \
-        TestClass test;                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                   \
-    }
+    int main(int argc, char* argv[]) { return runShellTest<TestClass>(argc, argv, &(namespaceProblem)); }
