@@ -38,11 +38,28 @@ Picture decodedOnce(const QString& name, Decode decode)
     return *decoded.insert(name, decode(name));
 }
 
+// A reader of one asset that uses the decoder of its format alone.
+class AssetReader final {
+public:
+    explicit AssetReader(const QString& name)
+    {
+        m_buffer.setData(assetBytes(name));
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        m_reader.setFormat(platform::pictureFormatOf(m_buffer.data()));
+        m_reader.setAutoDetectImageFormat(false);
+    }
+    QImageReader& reader() { return m_reader; }
+
+private:
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
 QImage decodeImage(const QString& name)
 {
-    const QByteArray bytes = assetBytes(name);
-    QImage image;
-    image.loadFromData(bytes, platform::pictureFormatOf(bytes).constData());
+    AssetReader asset(name);
+    const QImage image = asset.reader().read();
     if (image.isNull())
         throw platform::AppError(platform::ErrorCode::InvalidPicture, name);
     return image;
@@ -50,11 +67,8 @@ QImage decodeImage(const QString& name)
 
 QIcon decodeIcon(const QString& name)
 {
-    const QByteArray bytes = assetBytes(name);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, platform::pictureFormatOf(bytes));
+    AssetReader asset(name);
+    QImageReader& reader = asset.reader();
     QIcon icon;
     for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
         if (i > 0 && !reader.jumpToImage(i))

@@ -108,6 +108,60 @@ QByteArray iconPointingPastItsEnd()
     return bytes;
 }
 
+// What a load of one file did in a process of its own, so that its peak and
+// the libraries it loaded are that file's alone.
+struct LoneLoad {
+    int error = -1;
+    qint64 peakKiB = -1;
+    QByteArrayList imagePlugins; // the image plugins mapped after the load
+};
+
+LoneLoad loadAlone(const QByteArray& content)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Anzel5.vyp");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    file.close();
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--load-alone", path});
+    if (!child.waitForFinished(60000))
+        return {};
+    const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
+    if (said.size() != 3)
+        return {};
+    LoneLoad load{said[0].toInt(), said[1].toLongLong(), said[2].split(',')};
+    load.imagePlugins.removeAll("-");
+    return load;
+}
+
+// The child of loadAlone: loads the file and tells the load's error, how far
+// it raised the process's peak and which image plugins are mapped.
+int reportLoneLoad(const QString& path)
+{
+    const qint64 before = peakResidentKiBFromProc();
+    int error = 0;
+    try {
+        FilePictureLoader().load(path);
+    } catch (const AppError& e) {
+        error = e.number();
+    }
+    const qint64 peak = peakResidentKiBFromProc() - before;
+    QFile maps("/proc/self/maps");
+    QByteArrayList plugins;
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.contains("/imageformats/")) {
+                const QByteArray plugin = line.mid(line.lastIndexOf('/') + 1);
+                if (!plugins.contains(plugin))
+                    plugins << plugin;
+            }
+    std::printf("%d %lld %s\n", error, static_cast<long long>(peak),
+                plugins.isEmpty() ? "-" : plugins.join(',').constData());
+    return 0;
+}
+
 } // namespace
 
 class TestPictureLoader final : public QObject {
@@ -118,6 +172,8 @@ private slots:
     void missingFileAndFolder();
     void hostileFilesStayWithinTheBound_data();
     void hostileFilesStayWithinTheBound();
+    void eachFormatReachesItsOwnDecoderAlone_data();
+    void eachFormatReachesItsOwnDecoderAlone();
 };
 
 void TestPictureLoader::load_data()
@@ -231,38 +287,37 @@ void TestPictureLoader::hostileFilesStayWithinTheBound_data()
 void TestPictureLoader::hostileFilesStayWithinTheBound()
 {
     QFETCH(QByteArray, content);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Anzel5.vyp");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    const LoneLoad load = loadAlone(content);
+    QCOMPARE(load.error, int(ErrorCode::InvalidPicture));
+    QVERIFY2(load.peakKiB >= 0 && load.peakKiB < 64 * 1024,
+             qPrintable(QStringLiteral("the load took %1 KiB at its peak").arg(load.peakKiB)));
+}
 
-    // In a process of its own, so that its peak is this file's alone.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--peak-of", path});
-    QVERIFY(child.waitForFinished(60000));
-    const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
-    QCOMPARE(said.size(), 2);
-    QCOMPARE(said[0].toInt(), int(ErrorCode::InvalidPicture));
-    QVERIFY2(said[1].toLongLong() < 64 * 1024, qPrintable("the load took " + said[1] + " KiB at its peak"));
+// Reading a picture loads the plugin of its format and no other: a bitmap
+// needs none, the toolkit reads it itself.
+void TestPictureLoader::eachFormatReachesItsOwnDecoderAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("plugins");
+    QTest::newRow("JPEG") << encode(sample({16, 16}), "jpeg") << QByteArrayList{"libqjpeg.so"};
+    QTest::newRow("bitmap") << encode(sample({16, 16}), "bmp") << QByteArrayList{};
+    QTest::newRow("icon") << encode(sample({16, 16}), "ico") << QByteArrayList{"libqico.so"};
+}
+
+void TestPictureLoader::eachFormatReachesItsOwnDecoderAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, plugins);
+    const LoneLoad load = loadAlone(content);
+    QCOMPARE(load.error, 0);
+    QCOMPARE(load.imagePlugins, plugins);
 }
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "--peak-of") == 0) {
-        // The child of hostileFilesStayWithinTheBound: the load's error and
-        // how far it raised the process's peak.
+    if (argc == 3 && qstrcmp(argv[1], "--load-alone") == 0) {
         QCoreApplication application(argc, argv);
-        const qint64 before = peakResidentKiBFromProc();
-        int error = 0;
-        try {
-            FilePictureLoader().load(QString::fromLocal8Bit(argv[2]));
-        } catch (const AppError& e) {
-            error = e.number();
-        }
-        std::printf("%d %lld\n", error, static_cast<long long>(peakResidentKiBFromProc() - before));
-        return 0;
+        return reportLoneLoad(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication application(argc, argv);
     TestPictureLoader test;

@@ -120,7 +120,7 @@ QImage FilePictureLoader::load(const QString& path)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(static_cast<int>(maxPixelBytes / (1024 * 1024)));
     // Readers that cannot tell the size up front are held by the allocation
     // limit instead.

@@ -7,7 +7,9 @@ namespace platform {
 
 // The picture formats of this program's files, told by their first bytes:
 // "jpeg", "bmp" or "ico"; empty for any other content. Naming the format to
-// the reader keeps every other decoder unloaded and unreached.
+// the reader, with its detection of formats off, keeps every other decoder
+// unloaded and unreached: with it on, the reader loads every image plugin of
+// the system to ask each whether it reads the named format.
 QByteArray pictureFormatOf(const QByteArray& data);
 
 class PictureLoader {
