@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "kit/ClassicStyle.h"
 #include "kit/Units.h"
 #include "media/GstMediaDevice.h"
 #include "platform/AppInfo.h"
@@ -7,7 +8,6 @@
 #include "resources/Artwork.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace app {
 
@@ -20,7 +20,7 @@ void prepareToolkit()
                                             .arg(platform::appinfo::versionRevision));
     QApplication::setDesktopFileName(QStringLiteral("net.trelvane.AudioPlayer"));
     QApplication::setWindowIcon(resources::assetIcon(QStringLiteral("icoProgram")));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setStyle(new kit::ClassicStyle);
     kit::loadClassicFonts();
     QApplication::setFont(kit::defaultFont());
     // The multimedia control plays on GStreamer, started at the first Open.

@@ -1,3 +1,4 @@
+#include "kit/ClassicStyle.h"
 #include "kit/ClassicWindow.h"
 #include "kit/Design.h"
 #include "kit/GraphicButton.h"
@@ -53,6 +54,8 @@ private slots:
     void boldIsVisiblyBold();
     void fontsFollowTheScreenDensity();
     void centringCountsTheFrame();
+    void styleDrawsTheArrowsItIsAskedFor_data();
+    void styleDrawsTheArrowsItIsAskedFor();
 };
 
 void TestKit::twipsToPixels()
@@ -286,6 +289,38 @@ void TestKit::centringCountsTheFrame()
     QCOMPARE(inner.center().y() - outer.center().y(), (frame.top() - frame.bottom()) / 2);
     // Without a frame, the client area is what is centred.
     QCOMPARE(QRect(kit::centredFramePosition(client, {}), client).center(), free.center());
+}
+
+// The style draws the arrows that the menu bar and the calendar ask for at
+// the start, rather than reading them from picture files. A calendar arrow's
+// broad side lies away from where it points.
+void TestKit::styleDrawsTheArrowsItIsAskedFor_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("pointing"); // -1 left, 1 right, 0 either
+    QTest::newRow("previous month") << int(QStyle::SP_ArrowLeft) << -1;
+    QTest::newRow("next month") << int(QStyle::SP_ArrowRight) << 1;
+    QTest::newRow("menu bar overflow") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << 0;
+    QTest::newRow("menu overflow, upright") << int(QStyle::SP_ToolBarVerticalExtensionButton) << 0;
+}
+
+void TestKit::styleDrawsTheArrowsItIsAskedFor()
+{
+    QFETCH(int, which);
+    QFETCH(int, pointing);
+    kit::ClassicStyle style;
+    const QImage arrow = style.standardIcon(QStyle::StandardPixmap(which)).pixmap(16, 16).toImage();
+    QList<int> inkPerColumn;
+    for (int x = 0; x < arrow.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < arrow.height(); ++y)
+            ink += qAlpha(arrow.pixel(x, y)) > 128 && qGray(arrow.pixel(x, y)) < 64;
+        if (ink > 0)
+            inkPerColumn << ink;
+    }
+    QVERIFY2(inkPerColumn.size() >= 3, "the arrow is drawn");
+    if (pointing != 0)
+        QCOMPARE(inkPerColumn.first() < inkPerColumn.last(), pointing < 0);
 }
 
 TRELVANE_KIT_TEST_MAIN(TestKit)

@@ -47,7 +47,8 @@ class TestStartup final : public QObject {
     Q_OBJECT
 private slots:
     void splashThenMainWindow();
-    void startsWithoutGStreamer();
+    void startsWithoutWhatItDoesNotUse_data();
+    void startsWithoutWhatItDoesNotUse();
 };
 
 void TestStartup::splashThenMainWindow()
@@ -88,17 +89,28 @@ void TestStartup::splashThenMainWindow()
         QVERIFY2(widget->window()->objectName() != "frmSplash", "the splash and its controls are destroyed");
 }
 
-// GStreamer is loaded at the first media file opened: the start, the main
-// window and its web engine never need it.
-void TestStartup::startsWithoutGStreamer()
+// The start, the main window and its web engine load no library they do not
+// use: GStreamer comes at the first media file opened, and the artwork and
+// the style's arrows are read by their own decoders alone, without asking
+// every image plugin of the system whether it reads them.
+void TestStartup::startsWithoutWhatItDoesNotUse_data()
 {
+    QTest::addColumn<QByteArray>("library");
+    QTest::newRow("GStreamer") << QByteArray("libgstreamer-1.0");
+    QTest::newRow("the GIF plugin") << QByteArray("imageformats/libqgif");
+    QTest::newRow("the SVG plugin") << QByteArray("imageformats/libqsvg");
+    QTest::newRow("the JPEG plugin") << QByteArray("imageformats/libqjpeg");
+}
+
+void TestStartup::startsWithoutWhatItDoesNotUse()
+{
+    QFETCH(QByteArray, library);
     QVERIFY(app::Module1::mainWindow);
     auto* pane = app::Module1::mainWindow->findChild<app::BrowserPane*>("WebBrowser1");
     QTRY_VERIFY_WITH_TIMEOUT(pane->view(), 5000);
     QFile maps("/proc/self/maps");
     QVERIFY(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    QVERIFY2(!mapped.contains("libgstreamer-1.0"), "GStreamer is loaded at the start");
+    QVERIFY2(!maps.readAll().contains(library), (library + " is loaded at the start").constData());
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestStartup)

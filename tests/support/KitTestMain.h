@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/ClassicStyle.h"
 #include "kit/Units.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTest>
 
 // The main of a test that builds controls of the kit but no window of the
@@ -13,7 +13,7 @@
     int main(int argc, char* argv[])                                                              \
     {                                                                                             \
         QApplication application(argc, argv);                                                     \
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));                 \
+        QApplication::setStyle(new kit::ClassicStyle);                                            \
         kit::loadClassicFonts();                                                                  \
         QApplication::setFont(kit::defaultFont());                                                \
         TestClass test;                                                                           \
