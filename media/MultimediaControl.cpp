@@ -73,10 +73,10 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
     for (const ButtonSpec& entry : buttonSpecs) {
-        auto* button = new MediaButton(this);
+        auto* button = new MediaButton(this, QString::fromUtf8(entry.glyph));
         button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Button"));
-        button->setText(QString::fromUtf8(entry.glyph));
+        //XX button->setText(QString::fromUtf8(entry.glyph));
         button->setToolTip(QString::fromLatin1(entry.function));
         button->setAccessibleName(QString::fromLatin1(entry.function));
         button->setEnabled(false);
@@ -96,6 +96,91 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
 
 MultimediaControl::~MultimediaControl() = default;
 
+namespace {
+
+// The glyph's shapes, in pixels: each is nine high at most and stands on
+// the glyph's middle line.
+constexpr int glyphHeight = 9;
+
+int shapeWidth(QChar shape)
+{
+    switch (shape.unicode()) {
+    case u'|':
+        return 2;
+    case u'\u25C0':
+    case u'\u25B6':
+        return 5;
+    case u'\u23CF':
+        return 9;
+    default: // the square and the dot
+        return 8;
+    }
+}
+
+// Triangles pointing the same way touch, as in a rewind sign; bars stand
+// apart, as in the pause sign.
+int gapBetween(QChar left, QChar right)
+{
+    const auto triangle = [](QChar c) { return c == u'\u25C0' || c == u'\u25B6'; };
+    if (triangle(left) && left == right)
+        return 0;
+    return left == u'|' && right == u'|' ? 3 : 1;
+}
+
+// One shape in one colour, row by row, with its top-left corner at x, top.
+void fillShape(QPainter& painter, QChar shape, int x, int top, const QColor& colour)
+{
+    const auto row = [&](int left, int y, int width) { painter.fillRect(left, y, width, 1, colour); };
+    switch (shape.unicode()) {
+    case u'|':
+        painter.fillRect(x, top, 2, glyphHeight, colour);
+        break;
+    case u'\u25B6':
+        for (int r = 0; r < glyphHeight; ++r)
+            row(x, top + r, 5 - qAbs(r - 4));
+        break;
+    case u'\u25C0':
+        for (int r = 0; r < glyphHeight; ++r)
+            row(x + qAbs(r - 4), top + r, 5 - qAbs(r - 4));
+        break;
+    case u'\u25A0':
+        painter.fillRect(x, top + 1, 8, 8, colour);
+        break;
+    case u'\u25CF': {
+        const int widths[] = {4, 6, 8, 8, 8, 8, 6, 4};
+        for (int r = 0; r < 8; ++r)
+            row(x + (8 - widths[r]) / 2, top + 1 + r, widths[r]);
+        break;
+    }
+    case u'\u23CF':
+        for (int r = 0; r < 5; ++r)
+            row(x + 4 - r, top + r, 2 * r + 1);
+        painter.fillRect(x, top + 6, 9, 2, colour);
+        break;
+    default:
+        break;
+    }
+}
+
+void drawGlyph(QPainter& painter, const QString& glyph, QPoint centre, const QColor& colour)
+{
+    int width = 0;
+    for (int i = 0; i < glyph.size(); ++i)
+        width += shapeWidth(glyph[i]) + (i > 0 ? gapBetween(glyph[i - 1], glyph[i]) : 0);
+    int x = centre.x() - width / 2;
+    const int top = centre.y() - glyphHeight / 2;
+    for (int i = 0; i < glyph.size(); ++i) {
+        if (i > 0)
+            x += gapBetween(glyph[i - 1], glyph[i]);
+        fillShape(painter, glyph[i], x, top, colour);
+        x += shapeWidth(glyph[i]);
+    }
+}
+
+} // namespace
+
+MediaButton::MediaButton(QWidget* parent, const QString& glyph) : QToolButton(parent), m_glyph(glyph) {}
+
 void MediaButton::setFocusShown(bool shown)
 {
     m_focusShown = shown;
@@ -105,9 +190,20 @@ void MediaButton::setFocusShown(bool shown)
 void MediaButton::paintEvent(QPaintEvent* event)
 {
     QToolButton::paintEvent(event);
+    QStylePainter painter(this);
+    QPoint centre = rect().center();
+    if (isDown())
+        centre += QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, nullptr, this),
+                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, nullptr, this));
+    if (isEnabled()) {
+        drawGlyph(painter, m_glyph, centre, palette().color(QPalette::ButtonText));
+    } else {
+        // Etched, as the classic control showed its disabled buttons.
+        drawGlyph(painter, m_glyph, centre + QPoint(1, 1), palette().color(QPalette::Light));
+        drawGlyph(painter, m_glyph, centre, palette().color(QPalette::Dark));
+    }
     if (!m_focusShown)
         return;
-    QStylePainter painter(this);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
     focus.rect = rect().adjusted(3, 3, -3, -3);

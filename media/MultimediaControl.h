@@ -12,18 +12,23 @@
 
 namespace media {
 
-// One button of the strip; it shows the control's focus when it is the
-// control's current button.
+// One button of the strip. Its picture is drawn in pixels, as the classic
+// control's bitmaps were, one shape for each character of its glyph: "|" a
+// bar, "\u25C0" and "\u25B6" triangles pointing left and right, "\u25A0" a
+// square, "\u25CF" a dot and "\u23CF" the eject sign. It shows the control's
+// focus when it is the control's current button.
 class MediaButton final : public QToolButton {
     Q_OBJECT
 public:
-    using QToolButton::QToolButton;
+    MediaButton(QWidget* parent, const QString& glyph);
+    QString glyph() const { return m_glyph; }
     void setFocusShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString m_glyph;
     bool m_focusShown = false;
 };
 

@@ -108,6 +108,8 @@ private slots:
     void commands();
     void buttonsFollowTheDevice_data();
     void buttonsFollowTheDevice();
+    void buttonsDrawTheirPicturesInPixels_data();
+    void buttonsDrawTheirPicturesInPixels();
     void devicePlaysForReal_data();
     void devicePlaysForReal();
     void seeksExactlyAndStepsFrames();
@@ -265,6 +267,59 @@ void TestMedia::buttonsFollowTheDevice()
     // Accessible names say what the buttons do.
     QCOMPARE(control.button("Prev")->accessibleName(), "Previous");
     QCOMPARE(control.button("Record")->accessibleName(), "Record");
+}
+
+// The height of each column of the button's picture drawn in that colour,
+// from its first such column to its last; the bevel is left out.
+QList<int> columnsIn(QWidget* button, const QColor& ink)
+{
+    const QImage picture = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QList<int> heights;
+    for (int x = 3; x < picture.width() - 3; ++x) {
+        int height = 0;
+        for (int y = 3; y < picture.height() - 3; ++y)
+            height += picture.pixel(x, y) == ink.rgb();
+        heights << height;
+    }
+    while (!heights.isEmpty() && heights.first() == 0)
+        heights.removeFirst();
+    while (!heights.isEmpty() && heights.last() == 0)
+        heights.removeLast();
+    return heights;
+}
+
+// The pictures are drawn in pixels, as the classic control's bitmaps were:
+// in the button's text colour when enabled, etched when not.
+void TestMedia::buttonsDrawTheirPicturesInPixels_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("Play, a triangle pointing right") << "Play" << QList<int>{9, 7, 5, 3, 1};
+    QTest::newRow("Pause, two bars apart") << "Pause" << QList<int>{9, 9, 0, 0, 0, 9, 9};
+    QTest::newRow("Prev, a bar and two triangles pointing left")
+        << "Prev" << QList<int>{9, 9, 0, 1, 3, 5, 7, 9, 1, 3, 5, 7, 9};
+    QTest::newRow("Record, a dot") << "Record" << QList<int>{4, 6, 8, 8, 8, 8, 6, 4};
+    QTest::newRow("Eject, a triangle over a bar") << "Eject" << QList<int>{3, 4, 5, 6, 7, 6, 5, 4, 3};
+}
+
+void TestMedia::buttonsDrawTheirPicturesInPixels()
+{
+    QFETCH(QString, button);
+    QFETCH(QList<int>, columns);
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    QToolButton* shown = control.button(button);
+    const QPalette colours = shown->palette();
+
+    const QColor ink = colours.color(QPalette::Active, QPalette::ButtonText);
+
+    QVERIFY(!shown->isEnabled()); // no device yet
+    QCOMPARE(columnsIn(shown, colours.color(QPalette::Disabled, QPalette::Dark)), columns);
+    QVERIFY(!columnsIn(shown, colours.color(QPalette::Disabled, QPalette::Light)).isEmpty()); // the etching
+    QCOMPARE(columnsIn(shown, ink), QList<int>{});
+
+    shown->setEnabled(true);
+    QCOMPARE(columnsIn(shown, ink), columns);
 }
 
 void TestMedia::devicePlaysForReal_data()
