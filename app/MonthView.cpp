@@ -4,10 +4,36 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionToolButton>
 #include <QTableView>
 #include <QToolButton>
 
 namespace app {
+
+namespace {
+
+// Draws a button that opens a menu as a plain button, without the arrow in
+// its corner.
+class NoMenuArrowStyle final : public QProxyStyle {
+public:
+    NoMenuArrowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+            QStyleOptionToolButton plain(*button);
+            plain.features &= ~QStyleOptionToolButton::HasMenu;
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+} // namespace
 
 MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry) : QCalendarWidget(parent)
 {
@@ -43,10 +69,13 @@ MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry
         if (auto* found = findChild<QToolButton*>(QString::fromLatin1(button)))
             found->setAccessibleName(QString::fromLatin1(spoken));
     // The month's name opens its menu without an arrow beside it, which
-    // would cover the name at this width.
+    // would cover the name at this width. (A style sheet would do as well,
+    // but brings the toolkit's style-sheet engine into memory for it.)
     if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {
         month->setPopupMode(QToolButton::InstantPopup);
-        month->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+        auto* plain = new NoMenuArrowStyle;
+        plain->setParent(month);
+        month->setStyle(plain);
     }
 }
 

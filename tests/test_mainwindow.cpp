@@ -252,12 +252,22 @@ void TestMainWindow::calendarIsWholeAndLegible()
             QVERIFY2(QFontMetrics(font).horizontalAdvance(text) + margin <= shown.width(),
                      qPrintable(QString("\"%1\" does not fit its %2 pixels").arg(text).arg(shown.width())));
         }
-    // The month and year stand clear of any drop-down arrow.
+    // The month's name opens its menu, and stands clear of the drop-down
+    // arrow that the plain style draws in the corner of such a button.
     auto* month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
-    QStyleOptionToolButton option;
-    option.initFrom(month);
     QCOMPARE(month->popupMode(), QToolButton::InstantPopup);
-    QVERIFY(month->styleSheet().contains("menu-indicator"));
+    QVERIFY(month->menu());
+    const QImage shown = month->grab().toImage();
+    month->setStyle(nullptr);
+    const QImage plain = month->grab().toImage();
+    QCOMPARE(plain.size(), shown.size());
+    QRect arrow;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != plain.pixel(x, y))
+                arrow |= QRect(x, y, 1, 1);
+    QVERIFY2(!arrow.isEmpty() && arrow.left() > shown.width() / 2 && arrow.top() > shown.height() / 2,
+             "the plain style's arrow in the corner is all that differs");
 }
 
 namespace {
