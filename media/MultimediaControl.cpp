@@ -76,7 +76,6 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
         auto* button = new MediaButton(this, QString::fromUtf8(entry.glyph));
         button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Button"));
-        //XX button->setText(QString::fromUtf8(entry.glyph));
         button->setToolTip(QString::fromLatin1(entry.function));
         button->setAccessibleName(QString::fromLatin1(entry.function));
         button->setEnabled(false);

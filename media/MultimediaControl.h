@@ -21,7 +21,6 @@ class MediaButton final : public QToolButton {
     Q_OBJECT
 public:
     MediaButton(QWidget* parent, const QString& glyph);
-    QString glyph() const { return m_glyph; }
     void setFocusShown(bool shown);
 
 protected:
