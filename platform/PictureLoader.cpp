@@ -1,7 +1,6 @@
 #include "PictureLoader.h"
 
 #include "AppError.h"
-#include "LittleEndian.h"
 #include "WindowsHost.h"
 
 #include <QBuffer>
@@ -31,18 +30,18 @@ bool bitmapIsWhole(const QByteArray& data)
 {
     if (data.size() < 26)
         return false;
-    const quint32 pixelsAt = littleEndian32(data, 10);
-    const quint32 headerSize = littleEndian32(data, 14);
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(data.constData() + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(data.constData() + 14);
     qint64 width = 0, height = 0, bitsPerPixel = 0, compression = 0;
     if (headerSize == 12) {
-        width = littleEndian16(data, 18);
-        height = littleEndian16(data, 20);
-        bitsPerPixel = littleEndian16(data, 24);
+        width = qFromLittleEndian<quint16>(data.constData() + 18);
+        height = qFromLittleEndian<quint16>(data.constData() + 20);
+        bitsPerPixel = qFromLittleEndian<quint16>(data.constData() + 24);
     } else if (headerSize >= 40 && data.size() >= 34) {
-        width = qint32(littleEndian32(data, 18));
-        height = qint32(littleEndian32(data, 22));
-        bitsPerPixel = littleEndian16(data, 28);
-        compression = littleEndian32(data, 30);
+        width = qint32(qFromLittleEndian<quint32>(data.constData() + 18));
+        height = qint32(qFromLittleEndian<quint32>(data.constData() + 22));
+        bitsPerPixel = qFromLittleEndian<quint16>(data.constData() + 28);
+        compression = qFromLittleEndian<quint32>(data.constData() + 30);
     } else {
         return false;
     }
@@ -65,13 +64,13 @@ bool iconIsWhole(const QByteArray& data)
 {
     if (data.size() < 6)
         return false;
-    const qint64 count = littleEndian16(data, 4);
+    const qint64 count = qFromLittleEndian<quint16>(data.constData() + 4);
     const qint64 directoryEnd = 6 + 16 * count;
     if (count == 0 || directoryEnd > data.size())
         return false;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 entry = 6 + 16 * i;
-        const qint64 size = littleEndian32(data, entry + 8), offset = littleEndian32(data, entry + 12);
+        const qint64 size = qFromLittleEndian<quint32>(data.constData() + entry + 8), offset = qFromLittleEndian<quint32>(data.constData() + entry + 12);
         if (size == 0 || offset < directoryEnd || offset + size > data.size())
             return false;
     }
