@@ -1,21 +1,18 @@
 #include "GstMediaDevice.h"
 
 #include "GstRuntime.h"
+#include "TakeRecorder.h"
 #include "WaveFile.h"
 
 #include "platform/AppError.h"
 #include "platform/WindowsHost.h"
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
 
-#include <atomic>
 #include <cerrno>
-#include <mutex>
 
 namespace media {
 
@@ -34,200 +31,6 @@ constexpr int playVideo = 1 << 0, playAudio = 1 << 1, playSoftVolume = 1 << 4;
 QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
 } // namespace
-
-// A whole take, 8- or 16-bit PCM as the song holds it, from the default
-// microphone; the bytes gather in GStreamer's thread until stop().
-class TakeRecorder final {
-public:
-    ~TakeRecorder() { stop(); }
-
-    void start(const WaveLayout& format)
-    {
-        GError* error = nullptr;
-        m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
-                                            "appsink name=take sync=false",
-                                            &error);
-        if (!m_pipeline) {
-            const QString why = QString::fromUtf8(error ? error->message : "");
-            gst().g_clear_error(&error);
-            throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
-        }
-        GstCaps* caps = gst().gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
-                                                  format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
-                                                  format.sampleRate, "channels", G_TYPE_INT, format.channels,
-                                                  "layout", G_TYPE_STRING, "interleaved", nullptr);
-        GstElement* filter = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
-        gst().g_object_set(filter, "caps", caps, nullptr);
-        gst().gst_object_unref(filter);
-        unrefMiniObject(caps);
-        GstElement* sink = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_sample = [](GstAppSink* appsink, gpointer self) {
-            static_cast<TakeRecorder*>(self)->keep(gst().gst_app_sink_pull_sample(appsink));
-            return GST_FLOW_OK;
-        };
-        gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-        gst().gst_object_unref(sink);
-        m_byteRate = format.byteRate();
-        if (gst().gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            stop();
-            throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"));
-        }
-    }
-
-    // Ends the take and hands it over.
-    QByteArray stop()
-    {
-        if (m_pipeline) {
-            gst().gst_element_set_state(m_pipeline, GST_STATE_NULL);
-            gst().gst_object_unref(m_pipeline);
-            m_pipeline = nullptr;
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::exchange(m_take, QByteArray());
-    }
-
-    qint64 recordedMs() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_byteRate > 0 ? m_take.size() * 1000 / m_byteRate : 0;
-    }
-
-private:
-    void keep(GstSample* sample)
-    {
-        if (!sample)
-            return;
-        GstMapInfo map;
-        GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-        if (buffer && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_take.append(reinterpret_cast<const char*>(map.data), static_cast<qsizetype>(map.size));
-            gst().gst_buffer_unmap(buffer, &map);
-        }
-        unrefMiniObject(sample);
-    }
-
-    GstElement* m_pipeline = nullptr;
-    mutable std::mutex m_mutex;
-    QByteArray m_take;
-    qint64 m_byteRate = 0;
-};
-
-namespace {
-
-// A decoded video frame as the window draws it.
-QImage frameOf(GstSample* sample)
-{
-    GstVideoInfo info;
-    GstCaps* caps = gst().gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst().gst_video_info_from_caps(&info, caps))
-        return {};
-    GstMapInfo map;
-    if (!gst().gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return {};
-    const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
-                             .copy();
-    gst().gst_buffer_unmap(buffer, &map);
-    return frame;
-}
-
-GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
-{
-    if (!sample)
-        return GST_FLOW_OK;
-    if (GstCaps* caps = gst().gst_sample_get_caps(sample)) {
-        GstVideoInfo info;
-        if (gst().gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
-            window->setFrameDuration(
-                static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
-    }
-    const QImage frame = frameOf(sample);
-    unrefMiniObject(sample);
-    if (!frame.isNull())
-        QMetaObject::invokeMethod(window, [window, frame] { window->showFrame(frame); }, Qt::QueuedConnection);
-    return GST_FLOW_OK;
-}
-
-GstElement* makeVideoSink(VideoWindow* window)
-{
-    GstElement* sink = gst().gst_element_factory_make("appsink", "picture");
-    GstCaps* caps = gst().gst_caps_from_string("video/x-raw,format=BGRx");
-    gst().g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
-    unrefMiniObject(caps);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst().gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
-    };
-    callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst().gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
-    };
-    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
-    return sink;
-}
-
-} // namespace
-
-std::optional<MediaKind> kindOfContent(const QByteArray& head)
-{
-    if (head.isEmpty())
-        return std::nullopt;
-    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
-    GstCaps* caps = gst().gst_type_find_helper_for_data(
-        nullptr, reinterpret_cast<const guint8*>(head.constData()), static_cast<gsize>(head.size()), &probability);
-    if (!caps)
-        return std::nullopt;
-    const QByteArray type = gst().gst_structure_get_name(gst().gst_caps_get_structure(caps, 0));
-    gboolean systemStream = FALSE;
-    gst().gst_structure_get_boolean(gst().gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
-    unrefMiniObject(caps);
-    // Noise can look like a stray MPEG audio frame; real files say so surely.
-    if (probability < GST_TYPE_FIND_LIKELY)
-        return std::nullopt;
-    if (type == "audio/x-wav")
-        return MediaKind::WaveAudio;
-    if (type == "audio/midi")
-        return MediaKind::Sequencer;
-    if (type == "audio/mpeg" || type == "application/x-id3")
-        return MediaKind::MpegAudio;
-    if (type == "video/x-msvideo" || type == "video/mpegts" || (type == "video/mpeg" && systemStream))
-        return MediaKind::Video;
-    return std::nullopt;
-}
-
-VideoWindow::VideoWindow(const QString& title)
-{
-    setObjectName(QStringLiteral("VideoWindow"));
-    setWindowTitle(title);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(160, 120);
-}
-
-void VideoWindow::showFrame(const QImage& frame)
-{
-    if (frame.size() != m_frame.size())
-        setFixedSize(frame.size());
-    m_frame = frame;
-    ++m_framesShown;
-    update();
-}
-
-void VideoWindow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    if (m_frame.isNull())
-        painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(0, 0, m_frame);
-}
-
-void VideoWindow::closeEvent(QCloseEvent* event)
-{
-    hide();
-    event->ignore();
-}
 
 GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind) : m_path(path), m_kind(kind)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "MediaKind.h"
+#include "VideoWindow.h"
+
 #include "platform/MediaDevice.h"
 
-#include <QImage>
 #include <QTemporaryDir>
-#include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -14,35 +14,6 @@ typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
 namespace media {
-
-// What a file's first bytes say it holds, as GStreamer's type finders read
-// them; nothing for a file no device here plays.
-std::optional<platform::MediaKind> kindOfContent(const QByteArray& head);
-
-// The window a video plays in: a top-level window of its own, titled with
-// the file's name and sized to the video, as the system's default video
-// window was. Closing it only hides it.
-class VideoWindow final : public QWidget {
-    Q_OBJECT
-public:
-    explicit VideoWindow(const QString& title);
-
-    void showFrame(const QImage& frame);
-    int framesShown() const { return m_framesShown; }
-    QImage lastFrame() const { return m_frame; }
-    // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
-    qint64 frameDuration() const { return m_frameNs; }
-    void setFrameDuration(qint64 ns) { m_frameNs = ns; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    QImage m_frame;
-    int m_framesShown = 0;
-    std::atomic<qint64> m_frameNs{40'000'000};
-};
 
 class TakeRecorder;
 

@@ -1,16 +1,12 @@
 #include "WaveFile.h"
 
 #include "platform/AppError.h"
-#include "platform/LittleEndian.h"
 
 #include <QtEndian>
 
 namespace media {
 
 namespace {
-
-using platform::littleEndian16;
-using platform::littleEndian32;
 
 void put32(QByteArray& bytes, quint32 value)
 {
@@ -41,14 +37,14 @@ WaveLayout readWaveLayout(const QByteArray& file)
     bool haveFormat = false;
     for (qint64 at = 12; at + 8 <= file.size();) {
         const QByteArray id = file.mid(at, 4);
-        const qint64 size = littleEndian32(file, at + 4);
+        const qint64 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
         const qint64 body = at + 8;
         if (id == "fmt " && size >= 16 && body + 16 <= file.size()) {
-            if (littleEndian16(file, body) != 1)
+            if (qFromLittleEndian<quint16>(file.constData() + body) != 1)
                 notPcmWave();
-            layout.channels = littleEndian16(file, body + 2);
-            layout.sampleRate = static_cast<int>(littleEndian32(file, body + 4));
-            layout.bitsPerSample = littleEndian16(file, body + 14);
+            layout.channels = qFromLittleEndian<quint16>(file.constData() + body + 2);
+            layout.sampleRate = static_cast<int>(qFromLittleEndian<quint32>(file.constData() + body + 4));
+            layout.bitsPerSample = qFromLittleEndian<quint16>(file.constData() + body + 14);
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat || body + size > file.size())

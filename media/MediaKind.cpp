@@ -1,0 +1,36 @@
+#include "MediaKind.h"
+
+#include "GstRuntime.h"
+
+namespace media {
+
+using platform::MediaKind;
+
+std::optional<MediaKind> kindOfContent(const QByteArray& head)
+{
+    if (head.isEmpty())
+        return std::nullopt;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    GstCaps* caps = gst().gst_type_find_helper_for_data(
+        nullptr, reinterpret_cast<const guint8*>(head.constData()), static_cast<gsize>(head.size()), &probability);
+    if (!caps)
+        return std::nullopt;
+    const QByteArray type = gst().gst_structure_get_name(gst().gst_caps_get_structure(caps, 0));
+    gboolean systemStream = FALSE;
+    gst().gst_structure_get_boolean(gst().gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
+    unrefMiniObject(caps);
+    // Noise can look like a stray MPEG audio frame; real files say so surely.
+    if (probability < GST_TYPE_FIND_LIKELY)
+        return std::nullopt;
+    if (type == "audio/x-wav")
+        return MediaKind::WaveAudio;
+    if (type == "audio/midi")
+        return MediaKind::Sequencer;
+    if (type == "audio/mpeg" || type == "application/x-id3")
+        return MediaKind::MpegAudio;
+    if (type == "video/x-msvideo" || type == "video/mpegts" || (type == "video/mpeg" && systemStream))
+        return MediaKind::Video;
+    return std::nullopt;
+}
+
+} // namespace media

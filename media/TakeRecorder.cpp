@@ -1,0 +1,77 @@
+#include "TakeRecorder.h"
+
+#include "GstRuntime.h"
+
+#include "platform/AppError.h"
+
+namespace media {
+
+using platform::AppError;
+using platform::ErrorCode;
+
+void TakeRecorder::start(const WaveLayout& format)
+{
+    GError* error = nullptr;
+    m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
+                                        "appsink name=take sync=false",
+                                        &error);
+    if (!m_pipeline) {
+        const QString why = QString::fromUtf8(error ? error->message : "");
+        gst().g_clear_error(&error);
+        throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
+    }
+    GstCaps* caps = gst().gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
+                                              format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
+                                              format.sampleRate, "channels", G_TYPE_INT, format.channels, "layout",
+                                              G_TYPE_STRING, "interleaved", nullptr);
+    GstElement* filter = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
+    gst().g_object_set(filter, "caps", caps, nullptr);
+    gst().gst_object_unref(filter);
+    unrefMiniObject(caps);
+    GstElement* sink = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer self) {
+        static_cast<TakeRecorder*>(self)->keep(gst().gst_app_sink_pull_sample(appsink));
+        return GST_FLOW_OK;
+    };
+    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst().gst_object_unref(sink);
+    m_byteRate = format.byteRate();
+    if (gst().gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        stop();
+        throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"));
+    }
+}
+
+QByteArray TakeRecorder::stop()
+{
+    if (m_pipeline) {
+        gst().gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst().gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_take, QByteArray());
+}
+
+qint64 TakeRecorder::recordedMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_byteRate > 0 ? m_take.size() * 1000 / m_byteRate : 0;
+}
+
+void TakeRecorder::keep(GstSample* sample)
+{
+    if (!sample)
+        return;
+    GstMapInfo map;
+    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
+    if (buffer && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_take.append(reinterpret_cast<const char*>(map.data), static_cast<qsizetype>(map.size));
+        gst().gst_buffer_unmap(buffer, &map);
+    }
+    unrefMiniObject(sample);
+}
+
+} // namespace media

@@ -1,0 +1,98 @@
+#include "VideoWindow.h"
+
+#include "GstRuntime.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+namespace media {
+
+namespace {
+
+// A decoded video frame as the window draws it.
+QImage frameOf(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstCaps* caps = gst().gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst().gst_video_info_from_caps(&info, caps))
+        return {};
+    GstMapInfo map;
+    if (!gst().gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return {};
+    const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
+                             .copy();
+    gst().gst_buffer_unmap(buffer, &map);
+    return frame;
+}
+
+GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
+{
+    if (!sample)
+        return GST_FLOW_OK;
+    if (GstCaps* caps = gst().gst_sample_get_caps(sample)) {
+        GstVideoInfo info;
+        if (gst().gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
+            window->setFrameDuration(
+                static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
+    }
+    const QImage frame = frameOf(sample);
+    unrefMiniObject(sample);
+    if (!frame.isNull())
+        QMetaObject::invokeMethod(window, [window, frame] { window->showFrame(frame); }, Qt::QueuedConnection);
+    return GST_FLOW_OK;
+}
+
+} // namespace
+
+GstElement* makeVideoSink(VideoWindow* window)
+{
+    GstElement* sink = gst().gst_element_factory_make("appsink", "picture");
+    GstCaps* caps = gst().gst_caps_from_string("video/x-raw,format=BGRx");
+    gst().g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
+    unrefMiniObject(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
+        return deliverFrame(gst().gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
+    };
+    callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
+        return deliverFrame(gst().gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
+    };
+    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
+    return sink;
+}
+
+VideoWindow::VideoWindow(const QString& title)
+{
+    setObjectName(QStringLiteral("VideoWindow"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(160, 120);
+}
+
+void VideoWindow::showFrame(const QImage& frame)
+{
+    if (frame.size() != m_frame.size())
+        setFixedSize(frame.size());
+    m_frame = frame;
+    ++m_framesShown;
+    update();
+}
+
+void VideoWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_frame.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(0, 0, m_frame);
+}
+
+void VideoWindow::closeEvent(QCloseEvent* event)
+{
+    hide();
+    event->ignore();
+}
+
+} // namespace media

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+
+typedef struct _GstElement GstElement;
+
+namespace media {
+
+// The window a video plays in: a top-level window of its own, titled with
+// the file's name and sized to the video, as the system's default video
+// window was. Closing it only hides it.
+class VideoWindow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoWindow(const QString& title);
+
+    void showFrame(const QImage& frame);
+    int framesShown() const { return m_framesShown; }
+    QImage lastFrame() const { return m_frame; }
+    // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
+    qint64 frameDuration() const { return m_frameNs; }
+    void setFrameDuration(qint64 ns) { m_frameNs = ns; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QImage m_frame;
+    int m_framesShown = 0;
+    std::atomic<qint64> m_frameNs{40'000'000};
+};
+
+// The sink a player hands its decoded pictures to: each one, the preroll
+// included, reaches the window on the interface thread.
+GstElement* makeVideoSink(VideoWindow* window);
+
+} // namespace media
