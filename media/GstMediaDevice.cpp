@@ -229,6 +229,18 @@ void GstMediaDevice::finishRecording()
         return;
     const QByteArray take = m_recorder->stop();
     m_recorder.reset();
+    try {
+        keepTake(take);
+    } catch (const AppError&) {
+        // The take is lost and the opened file untouched; the device is
+        // left as after any Stop, ready to play again.
+        setMode(MediaMode::Stopped);
+        throw;
+    }
+}
+
+void GstMediaDevice::keepTake(const QByteArray& take)
+{
     QFile played(m_playedFile);
     if (!played.open(QIODevice::ReadOnly))
         throw AppError::fromErrno(ENOENT, m_path);
@@ -239,9 +251,10 @@ void GstMediaDevice::finishRecording()
 
     // The take goes into the device's working copy, never into the user's file.
     if (!m_workFolder) {
-        m_workFolder = std::make_unique<QTemporaryDir>();
-        if (!m_workFolder->isValid())
-            throw AppError(ErrorCode::PathFileAccessError, m_workFolder->path());
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            throw AppError(ErrorCode::PathFileAccessError, folder->path());
+        m_workFolder = std::move(folder);
     }
     QSaveFile copy(m_workFolder->filePath(QFileInfo(m_path).fileName()));
     if (!copy.open(QIODevice::WriteOnly) || copy.write(recorded) != recorded.size() || !copy.commit())

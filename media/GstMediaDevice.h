@@ -54,7 +54,10 @@ private:
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
     void startRecording();
+    // Ends a take and splices it into the working copy; a take that cannot
+    // be kept is dropped, and the device stops all the same.
     void finishRecording();
+    void keepTake(const QByteArray& take);
     void handle(GstMessage* message);
     static int onBusMessage(void* bus, GstMessage* message, void* self);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,37 +49,115 @@ private:
     int m_fd;
 };
 
-// The temporary file of a copy in progress; removed unless committed.
+// The staging files of a target are named after it: ".<name>.XXXXXX".
+QByteArray stagingPattern(const QString& folder, const QString& targetName)
+{
+    return QFile::encodeName(folder + QStringLiteral("/.") + targetName + QStringLiteral(".XXXXXX"));
+}
+
+// Removes the staging files that an earlier copier, killed half way, left
+// beside a target. A copy under way holds a lock on its staging file, so only
+// the files nobody holds are removed.
+void removeLeftoverStaging(const QString& folder, const QString& targetName)
+{
+    const QString prefix = QStringLiteral(".") + targetName + QStringLiteral(".");
+    const QStringList names =
+        QDir(folder).entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        FileDescriptor leftover(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (leftover.valid() && ::fstat(leftover.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+    }
+}
+
+// Replaces the X's at the end of a pattern with random letters and digits.
+QByteArray withRandomName(QByteArray pattern)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (qsizetype i = pattern.size() - 6; i < pattern.size(); ++i)
+        pattern[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return pattern;
+}
+
+// The file a copy in progress writes, in the target's folder. Where the file
+// system allows, it has no name until it is put in place (O_TMPFILE), so that
+// a copier killed half way leaves nothing behind; elsewhere it is a hidden
+// file beside the target, which the next copy there removes if it is left.
+// Either way it is locked while in use, and removed unless committed.
 class PendingFile final {
 public:
     explicit PendingFile(const QString& folder, const QString& targetName)
-        : m_path(QFile::encodeName(folder + QStringLiteral("/.") + targetName +
-                                   QStringLiteral(".XXXXXX")))
+        : m_pattern(stagingPattern(folder, targetName))
     {
-        const int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-        m_created = fd >= 0;
-        m_fd.reset(fd);
+        removeLeftoverStaging(folder, targetName);
+        m_fd.reset(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (!m_fd.valid()) {
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                m_error = errno;
+                return;
+            }
+            m_path = m_pattern;
+            m_fd.reset(::mkostemp(m_path.data(), O_CLOEXEC));
+            if (!m_fd.valid()) {
+                m_error = errno;
+                return;
+            }
+            m_named = true;
+        }
+        ::flock(m_fd.get(), LOCK_EX | LOCK_NB);
+        m_created = true;
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile()
     {
-        if (m_created && !m_committed) {
-            m_fd.close();
+        if (m_named && !m_committed)
             ::unlink(m_path.constData());
-        }
     }
 
     bool valid() const { return m_created; }
+    // Why the file could not be made.
+    int error() const { return m_error; }
     int fd() const { return m_fd.get(); }
-    const char* path() const { return m_path.constData(); }
-    FileDescriptor& descriptor() { return m_fd; }
-    void markCommitted() { m_committed = true; }
+
+    // Puts the file in place of the target. An unnamed file is linked under a
+    // staging name first (a link cannot replace a file), then renamed.
+    void commitAs(const QByteArray& target, const QString& errorName)
+    {
+        if (!m_named)
+            nameUnnamed(errorName);
+        if (::rename(m_path.constData(), target.constData()) != 0)
+            throw AppError::fromErrno(errno, errorName);
+        m_committed = true;
+        m_fd.close();
+    }
 
 private:
+    void nameUnnamed(const QString& errorName)
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = withRandomName(m_pattern);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_path = name;
+                m_named = true;
+                return;
+            }
+            if (errno != EEXIST)
+                throw AppError::fromErrno(errno, errorName);
+        }
+        throw AppError::fromErrno(EEXIST, errorName);
+    }
+
+    QByteArray m_pattern;
     QByteArray m_path;
     FileDescriptor m_fd;
+    int m_error = 0;
     bool m_created = false;
+    bool m_named = false;
     bool m_committed = false;
 };
 
@@ -164,6 +244,21 @@ public:
         return hostFolder + (entry.isEmpty() ? name : entry);
     }
 
+    static bool isOnDriveC(const QString& windowsPath)
+    {
+        return windowsPath.size() >= 2 && windowsPath.at(1) == QLatin1Char(':') &&
+               windowsPath.at(0).toUpper() == QLatin1Char('C');
+    }
+    // Whether a host folder, its links followed, lies in drive C:.
+    bool isInsideDriveC(const QString& hostFolder)
+    {
+        if (m_driveC.isEmpty())
+            m_driveC = QFileInfo(m_host.driveC()).canonicalFilePath();
+        const QString folder = QFileInfo(hostFolder).canonicalFilePath();
+        return !m_driveC.isEmpty() && !folder.isEmpty() &&
+               (folder == m_driveC || folder.startsWith(m_driveC + QLatin1Char('/')));
+    }
+
 private:
     struct Folder {
         QString path;
@@ -171,6 +266,7 @@ private:
     };
     const WindowsHost m_host;
     QHash<QString, Folder> m_folders;
+    QString m_driveC;
 };
 
 // One file copied to a temporary name beside its target, not yet durable
@@ -185,20 +281,8 @@ public:
     {
         if (::fdatasync(m_pending->fd()) != 0)
             throw AppError::fromErrno(errno, m_target);
-        closeWritten();
     }
-    // Closing can report a late write error, so it is checked.
-    void closeWritten()
-    {
-        if (m_pending->descriptor().valid() && m_pending->descriptor().close() != 0)
-            throw AppError::fromErrno(errno, m_target);
-    }
-    void commit()
-    {
-        if (::rename(m_pending->path(), m_encodedTarget.constData()) != 0)
-            throw AppError::fromErrno(errno, m_target);
-        m_pending->markCommitted();
-    }
+    void commit() { m_pending->commitAs(m_encodedTarget, m_target); }
     dev_t device() const { return m_device; }
     const QString& folder() const { return m_folder; }
 
@@ -215,12 +299,14 @@ StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMa
     const QString sourcePath = paths.toHostPath(source);
     QString targetPath = paths.toHostPath(target);
 
-    FileDescriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a FIFO's open would block until a writer came.
+    FileDescriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!in.valid())
         throw AppError::fromErrno(errno == ENOTDIR ? ENOENT : errno, source);
     struct stat sourceInfo {};
     if (::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         throw AppError(ErrorCode::PathFileAccessError, source);
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     // One look at the target tells whether it is there, a link or a folder.
     struct stat existing {};
@@ -235,6 +321,9 @@ StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMa
     m_folder = targetInfo.absolutePath();
     if (!replacing && !QFileInfo(m_folder).isDir())
         throw AppError(ErrorCode::PathNotFound, target);
+    // A path on drive C: stays in the prefix's drive_c, links and all.
+    if (paths.isOnDriveC(target) && !paths.isInsideDriveC(m_folder))
+        throw AppError(ErrorCode::PathFileAccessError, target);
     if (replacing && S_ISDIR(existing.st_mode))
         throw AppError(ErrorCode::PathFileAccessError, target);
 
@@ -245,7 +334,7 @@ StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMa
 
     m_pending = std::make_unique<PendingFile>(m_folder, targetInfo.fileName());
     if (!m_pending->valid())
-        throw AppError::fromErrno(errno, target);
+        throw AppError::fromErrno(m_pending->error(), target);
 
     const off_t copied = copyContent(in.get(), m_pending->fd(), source, target);
     struct stat written {};
@@ -306,7 +395,6 @@ void AtomicFileCopier::copyAll(const QList<CopyJob>& jobs)
     for (const CopyJob& job : jobs) {
         try {
             staged.push_back(std::make_unique<StagedCopy>(job.source, job.target, paths));
-            staged.back()->closeWritten();
         } catch (const AppError& error) {
             // The failed copy has removed its own temporary file; the ones
             // before it are still finished and put in place.

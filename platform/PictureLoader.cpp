@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "AppError.h"
+#include "RegularFile.h"
 #include "WindowsHost.h"
 
 #include <QBuffer>
@@ -94,13 +95,21 @@ QByteArray readWhole(const QString& hostPath, const QString& path)
                        path);
     if (info.isDir())
         throw AppError(ErrorCode::PathFileAccessError, path);
-    if (info.size() > FilePictureLoader::maxFileBytes)
+    RegularFile opened(hostPath);
+    if (opened.outcome() == RegularFile::Outcome::Missing)
+        throw AppError(ErrorCode::FileNotFound, path);
+    // A FIFO or a device holds no picture, and would never finish reading.
+    if (opened.outcome() == RegularFile::Outcome::NotRegular)
         throw AppError(ErrorCode::InvalidPicture, path);
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!opened.isOpen())
+        throw AppError(ErrorCode::PermissionDenied, path);
+    if (opened.size() > FilePictureLoader::maxFileBytes)
+        throw AppError(ErrorCode::InvalidPicture, path);
+    QFile file;
+    if (!opened.handTo(file, QIODevice::ReadOnly))
         throw AppError(ErrorCode::PermissionDenied, path);
     QByteArray data = file.readAll();
-    if (data.size() != info.size())
+    if (data.size() != opened.size())
         throw AppError(ErrorCode::DeviceIoError, path);
     return data;
 }

@@ -1,9 +1,9 @@
 #include "WindowsRegistry.h"
 
 #include "AppError.h"
+#include "RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace platform {
@@ -174,10 +174,13 @@ std::optional<RegistryValue> parseRegistryData(QStringView data)
 std::optional<RegistryValue> WindowsRegistry::machineValue(const QString& key, const QString& valueName) const
 {
     const QString path = m_host.prefix() + QStringLiteral("/system.reg");
-    if (!QFileInfo::exists(path))
+    RegularFile opened(path);
+    if (opened.outcome() == RegularFile::Outcome::Missing)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A FIFO or a device in the registry's place is no registry, and reading
+    // it could wait for ever.
+    QFile file;
+    if (!opened.handTo(file, QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(ErrorCode::PermissionDenied, path);
 
     QTextStream in(&file);

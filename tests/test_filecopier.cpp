@@ -4,10 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <optional>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using platform::AppError;
 using platform::AtomicFileCopier;
@@ -53,6 +59,8 @@ class TestFileCopier final : public QObject {
 private slots:
     void copy_data();
     void copy();
+    void aKilledCopyLeavesNothingBehind();
+    void leftoverStagingIsRemovedUnlessHeld();
 };
 
 void TestFileCopier::copy_data()
@@ -160,8 +168,74 @@ void TestFileCopier::copy()
     }
 }
 
+void TestFileCopier::aKilledCopyLeavesNothingBehind()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("drive_c");
+    QVERIFY(QDir().mkpath(folder));
+    // A source large enough that the copy is still under way when killed.
+    const QString big = folder + "/big.bmp";
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(4) << 30));
+    }
+    const QString target = folder + "/Logo.sys";
+    writeFile(target, "original");
+
+    QProcess copier;
+    copier.start(QCoreApplication::applicationFilePath(), {"--copy", big, target});
+    QVERIFY(copier.waitForReadyRead(30000));
+    QCOMPARE(copier.readLine().trimmed(), QByteArray("copying"));
+    QTest::qWait(300);
+    QCOMPARE(copier.state(), QProcess::Running);
+    ::kill(pid_t(copier.processId()), SIGKILL);
+    QVERIFY(copier.waitForFinished(30000));
+    QCOMPARE(copier.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(entries(folder), (QStringList{"Logo.sys", "big.bmp"}));
+    QCOMPARE(readFile(target), QByteArray("original"));
+    // And the next copy there leaves only its target.
+    const QString small = root.filePath("small.bmp");
+    writeFile(small, "new screen");
+    AtomicFileCopier().copy(small, target);
+    QCOMPARE(readFile(target), QByteArray("new screen"));
+    QCOMPARE(entries(folder), (QStringList{"Logo.sys", "big.bmp"}));
+}
+
+void TestFileCopier::leftoverStagingIsRemovedUnlessHeld()
+{
+    // Where the file system has no unnamed files, a killed copier leaves its
+    // staging file beside the target; the next copy there removes it, but
+    // not the staging file of a copy still under way, nor anything else.
+    QTemporaryDir folder;
+    const QString target = folder.filePath("Logo.sys");
+    const QString source = folder.filePath("source.bmp");
+    writeFile(source, "new screen");
+    for (const char* name : {".Logo.sys.Ab3dEf", ".Logo.sys.Held42", ".Logo.sys.keep-me", ".Logos.sys.Ab3dEf"})
+        writeFile(folder.filePath(name), "staged");
+    const int held = ::open(QFile::encodeName(folder.filePath(".Logo.sys.Held42")).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    AtomicFileCopier().copy(source, target);
+    ::close(held);
+
+    QCOMPARE(readFile(target), QByteArray("new screen"));
+    QCOMPARE(entries(folder.path()),
+             (QStringList{".Logo.sys.Held42", ".Logo.sys.keep-me", ".Logos.sys.Ab3dEf", "Logo.sys", "source.bmp"}));
+}
+
 int main(int argc, char* argv[])
 {
+    // The child of aKilledCopyLeavesNothingBehind: says it starts, then copies.
+    if (argc == 4 && qstrcmp(argv[1], "--copy") == 0) {
+        QCoreApplication application(argc, argv);
+        std::fputs("copying\n", stdout);
+        std::fflush(stdout);
+        AtomicFileCopier().copy(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     // Before Qt starts any thread: the mounts of this test live and die with it.
     privatemounts::enterPrivateMountNamespace(&g_namespaceProblem);
     QCoreApplication application(argc, argv);

@@ -224,10 +224,22 @@ void TestInformation::readOnlyRegistryServesAnOrdinaryUser()
     if (::geteuid() == 0) {
         // Root may write any file; the case is only real for an ordinary
         // user, so this test runs itself again as one.
+        // The checkout may lie in a folder only root can enter, so the
+        // ordinary user runs a copy of this test from a folder of its own.
+        QTemporaryDir reachable;
+        QVERIFY(reachable.isValid());
+        const auto everyoneMayRun = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(reachable.path(), everyoneMayRun));
+        const QString copy = reachable.filePath("test_information");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QVERIFY(QFile::setPermissions(copy, everyoneMayRun));
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                QCoreApplication::applicationFilePath(), "readOnlyRegistryServesAnOrdinaryUser"});
+        child.setWorkingDirectory(reachable.path());
+        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", copy,
+                                "readOnlyRegistryServesAnOrdinaryUser"});
         QVERIFY2(child.waitForFinished(60000), "the test as an ordinary user ended");
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
         return;

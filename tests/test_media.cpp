@@ -114,6 +114,7 @@ private slots:
     void devicePlaysForReal();
     void seeksExactlyAndStepsFrames();
     void recordsIntoAWorkingCopy();
+    void aTakeThatCannotBeKeptEndsStopped();
     void filesWithoutMediaFailTheOpen_data();
     void filesWithoutMediaFailTheOpen();
     void takeGoesIntoTheSongAtThePosition();
@@ -477,6 +478,42 @@ void TestMedia::recordsIntoAWorkingCopy()
     control.setFileName(g_samples->path("song.mp3"));
     control.setCommand("Open");
     QVERIFY2(!QFileInfo::exists(copy), "the working copy is gone");
+}
+
+void TestMedia::aTakeThatCannotBeKeptEndsStopped()
+{
+    QTemporaryDir dir;
+    const QString songPath = dir.filePath("song.wav");
+    QVERIFY(QFile::copy(g_samples->path("song.wav"), songPath));
+    const QByteArray before = readFile(songPath);
+
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(songPath);
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", 10000);
+
+    // The working copy's folder cannot be made: the take has nowhere to go.
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.filePath("no such folder").toLocal8Bit());
+    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    if (temporaryFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporaryFolder);
+
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    for (const char* button : {"Play", "Record", "Prev"})
+        QVERIFY2(control.button(button)->isEnabled(), button);
+    QVERIFY(!control.button("Stop")->isEnabled());
+    QCOMPARE(readFile(songPath), before);
+    // And it plays again at once.
+    QTest::mouseClick(control.button("Play"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Playing);
 }
 
 void TestMedia::filesWithoutMediaFailTheOpen_data()

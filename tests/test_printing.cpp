@@ -12,21 +12,15 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using gallery::GallerySet;
 using gallery::GalleryWindow;
 
 namespace {
 
-// cups-pdf writes each job as a PDF into ~/PDF of the job's owner, whose
-// home it takes from the password database rather than from $HOME.
-QString pdfFolder()
-{
-    const passwd* owner = getpwuid(getuid());
-    return QString::fromLocal8Bit(owner ? owner->pw_dir : qgetenv("HOME").constData()) + "/PDF";
-}
+// The tests' print service writes each job as a PDF into the folder it
+// names (tools/print-service).
+QString pdfFolder() { return qEnvironmentVariable("TRELVANE_PRINT_OUTPUT"); }
 
 // The printer's PDFs as they stand: each file and when it was last written.
 using PdfState = QMap<QString, QDateTime>;
@@ -40,8 +34,8 @@ PdfState pdfs()
 }
 
 // Waits for the PDF of a job printed after `before` was taken: a file that is
-// new or written since (cups-pdf writes a document of the same title over
-// the earlier one), complete enough to render.
+// new or written since (a printer may write a document over an earlier one
+// of the same name), complete enough to render.
 QString newPdf(const PdfState& before)
 {
     QString found;
@@ -117,7 +111,8 @@ void TestPrinting::printsThePictureShownAtItsOwnSize()
     QFETCH(QString, window);
     QFETCH(int, button);
     QFETCH(QSize, size);
-    QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the test command makes a cups-pdf queue the default printer");
+    QVERIFY2(!QPrinterInfo::defaultPrinter().isNull() && !pdfFolder().isEmpty(),
+             "the test command starts a print service whose queue is the default printer");
     InstallationFolder installation;
     ServiceSwap<ScriptedMessageBox> boxes(std::make_unique<ScriptedMessageBox>());
 
@@ -152,7 +147,8 @@ void TestPrinting::printsThePictureShownAtItsOwnSize()
 
 void TestPrinting::findsItsOwnJobWhateverIsThere()
 {
-    // The same document twice: the second job's PDF has the first one's name.
+    // The same document twice, the first job's PDF still there.
+    QVERIFY2(!pdfFolder().isEmpty(), "the test command names the print service's output folder");
     InstallationFolder installation;
     ServiceSwap<ScriptedMessageBox> boxes(std::make_unique<ScriptedMessageBox>());
     GalleryWindow gallery(*GallerySet::byWindow("frmTavi"));
