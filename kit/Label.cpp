@@ -26,7 +26,11 @@ void Label::setForeColor(const QColor& color)
 void Label::setBackColor(const QColor& color)
 {
     setColour(this, QPalette::Window, color);
+    // A translucent widget is also one without a system background, and
+    // taking the first back does not give the second back: without it the
+    // label would paint each caption over the last.
     setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
     setAutoFillBackground(true);
 }
 

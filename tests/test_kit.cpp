@@ -11,6 +11,7 @@
 #include "platform/ErrorGuard.h"
 #include "support/KitTestMain.h"
 #include "support/LayoutCheck.h"
+#include "support/ScreenGrab.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServiceSwap.h"
 
@@ -56,6 +57,8 @@ private slots:
     void centringCountsTheFrame();
     void styleDrawsTheArrowsItIsAskedFor_data();
     void styleDrawsTheArrowsItIsAskedFor();
+    void aNewCaptionLeavesNoTraceOfTheOld_data();
+    void aNewCaptionLeavesNoTraceOfTheOld();
 };
 
 void TestKit::twipsToPixels()
@@ -321,6 +324,48 @@ void TestKit::styleDrawsTheArrowsItIsAskedFor()
     QVERIFY2(inkPerColumn.size() >= 3, "the arrow is drawn");
     if (pointing != 0)
         QCOMPARE(inkPerColumn.first() < inkPerColumn.last(), pointing < 0);
+}
+
+void TestKit::aNewCaptionLeavesNoTraceOfTheOld_data()
+{
+    QTest::addColumn<bool>("colouredFromTheStart");
+    QTest::addColumn<bool>("colouredLater");
+    QTest::newRow("transparent") << false << false;
+    QTest::newRow("transparent, then given a back colour") << false << true;
+    QTest::newRow("coloured from the start") << true << false;
+}
+
+void TestKit::aNewCaptionLeavesNoTraceOfTheOld()
+{
+    QFETCH(bool, colouredFromTheStart);
+    QFETCH(bool, colouredLater);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+    window.resize(300, 60);
+    kit::Label label(&window, QStringLiteral("Label1"), QRect(10, 10, 280, 40),
+                     QStringLiteral("THIS BOX DISPLAYS THE PATH OF THE FILE"));
+    label.setForeColor(Qt::black);
+    if (colouredFromTheStart)
+        label.setBackColor(Qt::white);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (colouredLater)
+        label.setBackColor(Qt::white);
+    QTest::qWait(50);
+
+    // The new caption is short: wherever the old one had ink past it, the
+    // screen must show the label's white again.
+    label.setCaption(QStringLiteral("C"));
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const QImage shown = onScreen(&label);
+    const int newCaptionWidth = label.fontMetrics().horizontalAdvance(QStringLiteral("C")) + 2;
+    int stray = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = newCaptionWidth; x < shown.width(); ++x)
+            stray += shown.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY2(stray == 0, qPrintable(QStringLiteral("%1 pixels of the old caption remain").arg(stray)));
 }
 
 TRELVANE_KIT_TEST_MAIN(TestKit)
