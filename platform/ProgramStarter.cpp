@@ -59,8 +59,12 @@ QList<CommandLine> CommandLine::readings(const QString& line)
     const QString trimmed = line.trimmed();
     if (trimmed.startsWith(QLatin1Char('"')))
         return {parse(trimmed)};
+    // No program's path is longer than MAX_PATH, so the blanks after that
+    // end no reading; without the bound a long line of blanks would make as
+    // many readings as it has blanks, each holding the rest of the line.
+    constexpr qsizetype maxPath = 260;
     QList<CommandLine> readings;
-    for (qsizetype blank = trimmed.indexOf(QLatin1Char(' ')); blank >= 0;
+    for (qsizetype blank = trimmed.indexOf(QLatin1Char(' ')); blank >= 0 && blank <= maxPath;
          blank = trimmed.indexOf(QLatin1Char(' '), blank + 1))
         readings.append({trimmed.left(blank), QProcess::splitCommand(trimmed.mid(blank + 1))});
     readings.append({trimmed, {}});

@@ -26,7 +26,8 @@ struct CommandLine {
     static CommandLine parse(const QString& line);
     // Every way Windows may read a line whose program is not quoted: a path
     // with blanks ("C:\Program Files\x.exe") is tried at each blank in
-    // turn, shortest first, then as a whole. A quoted line has one reading.
+    // turn, shortest first, up to the longest path Windows has (MAX_PATH),
+    // then as a whole. A quoted line has one reading.
     static QList<CommandLine> readings(const QString& line);
 };
 

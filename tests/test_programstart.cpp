@@ -44,6 +44,7 @@ private slots:
     void startsAScriptThatLeavesAMarker();
     void readsUnquotedBlanksAsWindowsDoes_data();
     void readsUnquotedBlanksAsWindowsDoes();
+    void noReadingIsLongerThanAWindowsPath();
     void refusesWhatCannotStart_data();
     void refusesWhatCannotStart();
 
@@ -277,6 +278,17 @@ void TestProgramStart::refusesWhatCannotStart()
         QCOMPARE(error.number(), expectedError);
         QVERIFY(!error.concerning().isEmpty());
     }
+}
+
+void TestProgramStart::noReadingIsLongerThanAWindowsPath()
+{
+    // A line of thousands of blanks: a reading for each blank within the
+    // longest path (260 characters), and the whole line.
+    const QString line = QString("a ").repeated(5000).trimmed();
+    const QList<platform::CommandLine> readings = platform::CommandLine::readings(line);
+    QCOMPARE(readings.size(), 131);
+    QCOMPARE(readings.at(129).program.size(), 259);
+    QCOMPARE(readings.last().program, line);
 }
 
 QTEST_GUILESS_MAIN(TestProgramStart)
