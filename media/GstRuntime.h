@@ -1,7 +1,7 @@
 #pragma once
 
 // Casts between GStreamer's object types without asking its type system,
-// which lives in a library this program loads only when it plays something.
+// which is not started until the program plays something.
 #define G_DISABLE_CAST_CHECKS
 
 #include <gst/app/gstappsink.h>
@@ -12,14 +12,13 @@
 namespace media {
 
 // The functions of GStreamer (and of the GLib object system under it) that
-// the media devices call. Most sessions never open a media file, so the
-// libraries are not linked to the program: they are loaded, and GStreamer
-// started, at the first use, which keeps their load time and memory out of
-// every start.
+// the media devices call. Most sessions never open a media file, so
+// GStreamer is started (gst_init, with its scan of the plugin registry) at
+// the first use, which keeps that work and its memory out of every start.
 #define TRELVANE_GST_FUNCTIONS(X)                                                                  \
     X(glib, g_clear_error)                                                                        \
     X(gobject, g_object_set)                                                                      \
-    X(gstreamer, gst_init)                                                                        \
+    X(gstreamer, gst_init_check)                                                                  \
     X(gstreamer, gst_parse_launch)                                                                \
     X(gstreamer, gst_bin_get_by_name)                                                             \
     X(gstreamer, gst_object_unref)                                                                \
@@ -55,9 +54,8 @@ struct GstFunctions {
 #undef TRELVANE_GST_MEMBER
 };
 
-// GStreamer, loaded and started at the first call. Throws AppError (device
-// unavailable) when a library or a function is missing; the next call tries
-// again.
+// GStreamer, started at the first call. Throws AppError (device
+// unavailable) when it cannot start; the next call tries again.
 const GstFunctions& gst();
 
 // GStreamer's reference counting of caps, samples and messages, whose

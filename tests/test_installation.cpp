@@ -144,15 +144,16 @@ void TestInstallation::desktopFiles()
     QCOMPARE(parsed.value("X-Trelvane-Version").toString(), "1.30");
 
     const QString metainfo = m_app + "/share/metainfo/net.trelvane.AudioPlayer.metainfo.xml";
-    const Run appstream = run("appstreamcli", {"validate", "--no-net", metainfo});
-    QVERIFY2(appstream.exitCode == 0, qPrintable(appstream.output));
+    const Run appstream = run("appstreamcli", {"validate", "--no-net", "--pedantic", metainfo});
+    QVERIFY2(appstream.exitCode == 0 && !appstream.output.contains(QRegularExpression("^[WE]:", QRegularExpression::MultilineOption)),
+             qPrintable(appstream.output));
     QFile xml(metainfo);
     QVERIFY(xml.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(xml.readAll());
     QVERIFY(text.contains("<name>Trelvane Audio Player</name>"));
     QVERIFY(text.contains(QRegularExpression("<release version=\"1\\.30\"")));
 
-    for (int size : {16, 32, 48, 64}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString icon = QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/net.trelvane.AudioPlayer.png")
                                  .arg(m_app).arg(size);
         QCOMPARE(QImageReader(icon).size(), QSize(size, size));

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <gst/gst.h>
+
 namespace {
 
 // Records what happens to the splash and the main window, in order.
@@ -49,6 +51,7 @@ private slots:
     void splashThenMainWindow();
     void startsWithoutWhatItDoesNotUse_data();
     void startsWithoutWhatItDoesNotUse();
+    void gstreamerWaitsForTheFirstMediaFile();
 };
 
 void TestStartup::splashThenMainWindow()
@@ -90,13 +93,14 @@ void TestStartup::splashThenMainWindow()
 }
 
 // The start, the main window and its web engine load no library they do not
-// use: GStreamer comes at the first media file opened, and the artwork and
+// use: GStreamer is started, and its plugins loaded, at the first media file
+// opened, and the artwork and
 // the style's arrows are read by their own decoders alone, without asking
 // every image plugin of the system whether it reads them.
 void TestStartup::startsWithoutWhatItDoesNotUse_data()
 {
     QTest::addColumn<QByteArray>("library");
-    QTest::newRow("GStreamer") << QByteArray("libgstreamer-1.0");
+    QTest::newRow("GStreamer's plugins") << QByteArray("/gstreamer-1.0/");
     QTest::newRow("the GIF plugin") << QByteArray("imageformats/libqgif");
     QTest::newRow("the SVG plugin") << QByteArray("imageformats/libqsvg");
     QTest::newRow("the JPEG plugin") << QByteArray("imageformats/libqjpeg");
@@ -111,6 +115,12 @@ void TestStartup::startsWithoutWhatItDoesNotUse()
     QFile maps("/proc/self/maps");
     QVERIFY(maps.open(QIODevice::ReadOnly));
     QVERIFY2(!maps.readAll().contains(library), (library + " is loaded at the start").constData());
+}
+
+void TestStartup::gstreamerWaitsForTheFirstMediaFile()
+{
+    QVERIFY(app::Module1::mainWindow);
+    QVERIFY2(!gst_is_initialized(), "GStreamer was started before any media file was opened");
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestStartup)

@@ -200,13 +200,6 @@ QImage aboutPhoto()
     return image;
 }
 
-QImage programIcon()
-{
-    QImage image = canvas(64, 64, Qt::black);
-    QPainter p(&image);
-    drawGroupComposition(p, QRectF(1, 4, 62, 56), Qt::white, Qt::white, false);
-    return image;
-}
 
 QImage helpIcon()
 {
@@ -292,12 +285,22 @@ QList<Asset> drawArtwork()
         {QStringLiteral("artSplashLogo"), QStringLiteral("artSplashLogo.bmp"), encodeBmp24(splashLogo())},
         {QStringLiteral("artOsBadge"), QStringLiteral("artOsBadge.bmp"), encodeBmp24(osBadge())},
         {QStringLiteral("artAboutPhoto"), QStringLiteral("artAboutPhoto.jpg"), jpegNear(aboutPhoto(), 16277)},
-        {QStringLiteral("icoProgram"), QStringLiteral("icoProgram.ico"), encodeIco({{programIcon(), 8}})},
+        {QStringLiteral("icoProgram"), QStringLiteral("icoProgram.ico"), encodeIco({{programIcon(64), 8}})},
         {QStringLiteral("icoHelp"), QStringLiteral("icoHelp.ico"), encodeIco({{helpIcon(), 8}})},
         {QStringLiteral("icoFlag"), QStringLiteral("icoFlag.ico"), encodeIco({{flag(32), 4}, {flag(16), 4}})},
         {QStringLiteral("icoAbout"), QStringLiteral("icoAbout.ico"), encodeIco({{aboutIcon(), 4}})},
         {QStringLiteral("curBlank"), QStringLiteral("curBlank.ico"), encodeIco({{blankPointer(), 4}})},
     };
+}
+
+QImage programIcon(int size)
+{
+    QImage image = canvas(size, size, Qt::black);
+    QPainter p(&image);
+    // Drawn on a 64-pixel grid, at whatever size is asked.
+    p.scale(size / 64.0, size / 64.0);
+    drawGroupComposition(p, QRectF(1, 4, 62, 56), Qt::white, Qt::white, false);
+    return image;
 }
 
 } // namespace artgen

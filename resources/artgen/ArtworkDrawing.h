@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -15,5 +16,8 @@ struct Asset {
 
 // The eleven window pictures and icons, drawn and encoded.
 QList<Asset> drawArtwork();
+
+// The program's icon, drawn at a size.
+QImage programIcon(int size);
 
 } // namespace artgen

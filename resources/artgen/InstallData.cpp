@@ -151,16 +151,12 @@ QList<DataFile> drawLogoScreens()
 
 QList<DataFile> drawDesktopIcons()
 {
-    QImage icon;
-    for (const Asset& asset : drawArtwork())
-        if (asset.name == QLatin1String("icoProgram"))
-            icon.loadFromData(asset.bytes, "ICO");
     QList<DataFile> files;
-    for (int size : {16, 32, 48, 64}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+        programIcon(size).save(&buffer, "PNG");
         files.append({QStringLiteral("hicolor/%1x%1/apps/net.trelvane.AudioPlayer.png").arg(size), png});
     }
     return files;

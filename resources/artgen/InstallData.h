@@ -16,7 +16,8 @@ struct DataFile {
 QList<DataFile> drawGalleryPictures();
 // The start-up and shut-down screens of Anzel and Tavi and their previews.
 QList<DataFile> drawLogoScreens();
-// The program icon as PNG files of the hicolor theme, at 16 to 64 pixels.
+// The program icon as PNG files of the hicolor theme, drawn at each size
+// from 16 to 256 pixels.
 QList<DataFile> drawDesktopIcons();
 
 } // namespace artgen

@@ -1,0 +1,104 @@
+#include "UserFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+QString problemWith(const QString& path, const QString& why)
+{
+    return QStringLiteral("trelvane: cannot prepare the folder %1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A folder of the user's own: made when missing, kept when there (or when a
+// link to a folder is there).
+std::optional<QString> ensureFolder(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return problemWith(path, QStringLiteral("a file is where the folder should be"));
+    }
+    if (::mkdir(encoded.constData(), 0777) != 0)
+        return problemWith(path, systemError(errno));
+    return std::nullopt;
+}
+
+// A link to the shared copy: made when missing, pointed at the shared copy
+// when it is a link to anything else (an earlier installation's), and kept
+// when the user put a folder of their own there.
+std::optional<QString> ensureLink(const QString& path, const QString& target)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            if (QFile::symLinkTarget(path) == QFileInfo(target).absoluteFilePath())
+                return std::nullopt;
+            // A new link beside it, renamed over it: the old one stays until
+            // the new one is in place.
+            const QByteArray fresh = encoded + ".new";
+            ::unlink(fresh.constData());
+            if (::symlink(encodedTarget.constData(), fresh.constData()) != 0 ||
+                ::rename(fresh.constData(), encoded.constData()) != 0) {
+                const int error = errno;
+                ::unlink(fresh.constData());
+                return problemWith(path, systemError(error));
+            }
+            return std::nullopt;
+        }
+        if (S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return problemWith(path, QStringLiteral("a file is where the folder should be"));
+    }
+    if (::symlink(encodedTarget.constData(), encoded.constData()) != 0)
+        return problemWith(path, systemError(errno));
+    return std::nullopt;
+}
+
+} // namespace
+
+QString userFolderPath()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification counts only an absolute path.
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome + QStringLiteral("/trelvane"));
+}
+
+std::optional<QString> prepareUserFolder(const QString& folder, const QString& sharedData)
+{
+    const QString shared = QDir(sharedData).absolutePath();
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return problemWith(QFileInfo(folder).absolutePath(), QStringLiteral("it cannot be made"));
+    if (auto problem = ensureFolder(folder))
+        return problem;
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::access(encoded.constData(), W_OK | X_OK) != 0)
+        return problemWith(folder, systemError(errno));
+    const QDir user(folder);
+    for (const char* own : {"Converted", "Logos", "Logos/Backup"})
+        if (auto problem = ensureFolder(user.filePath(QLatin1String(own))))
+            return problem;
+    for (const char* sharedPart : {"Pictures", "Logos/Anzel", "Logos/Tavi", "Logos/Sample"})
+        if (auto problem = ensureLink(user.filePath(QLatin1String(sharedPart)),
+                                      shared + QLatin1Char('/') + QLatin1String(sharedPart)))
+            return problem;
+    return std::nullopt;
+}
+
+} // namespace app
