@@ -10,7 +10,9 @@
 
 // For the start-up figure's child processes: tells standard output the
 // moment the named window is first shown ("shown"), then its process's
-// resident memory a second later ("rss <KiB>"), and ends the program.
+// resident memory a second later ("rss <KiB>"), and ends the program a
+// second after that, so that anything that happens to the window in its
+// first two seconds is seen from outside.
 class ShownReporter final : public QObject {
 public:
     explicit ShownReporter(QString windowName) : m_windowName(std::move(windowName)) {}
@@ -33,8 +35,8 @@ protected:
             QTimer::singleShot(1000, [] {
                 std::printf("rss %ld\n", residentKiB());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
             });
+            QTimer::singleShot(2000, [] { QCoreApplication::exit(0); });
             QCoreApplication::instance()->removeEventFilter(this);
         }
         return false;

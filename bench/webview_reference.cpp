@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     application.installEventFilter(&reporter);
     QWebEngineView view;
     view.setObjectName(QStringLiteral("reference"));
+    view.setWindowTitle(QStringLiteral("reference"));
     view.setUrl(QUrl(QString::fromLocal8Bit(argv[1])));
     view.resize(505, 442); // the main window's size
     view.show();

@@ -1,0 +1,133 @@
+// On a real X server with a window manager (tools/test starts a private Xvfb
+// with openbox and names it in TRELVANE_TEST_DISPLAY): what a user, a window
+// manager or a screen reader sees of the program's windows.
+#include "app/BrowserPane.h"
+#include "app/Form1.h"
+#include "gallery/GallerySet.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ShellTestMain.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QPlatformSurfaceEvent>
+#include <QSignalSpy>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// Counts the X server's map notices for one window, as the program receives them.
+class MapCounter final : public QAbstractNativeEventFilter {
+public:
+    explicit MapCounter(WId window) : m_window(window) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~MapCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+            reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == m_window)
+            ++m_maps;
+        return false;
+    }
+    int maps() const { return m_maps; }
+
+private:
+    WId m_window;
+    int m_maps = 0;
+};
+
+// Counts the times a window's surface is destroyed: a window made again.
+class SurfaceWatch final : public QObject {
+public:
+    explicit SurfaceWatch(QWindow* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            ++m_destroyed;
+        return false;
+    }
+    int destroyed() const { return m_destroyed; }
+
+private:
+    int m_destroyed = 0;
+};
+
+} // namespace
+
+class TestOnScreen final : public QObject {
+    Q_OBJECT
+private slots:
+    void mainWindowIsMadeOnceAndMappedOnce_data();
+    void mainWindowIsMadeOnceAndMappedOnce();
+};
+
+void TestOnScreen::mainWindowIsMadeOnceAndMappedOnce_data()
+{
+    QTest::addColumn<QString>("thenOpen"); // the menu item of another window; empty: none
+    QTest::newRow("the start alone") << QString();
+    QTest::newRow("then a gallery") << gallery::GallerySet::byWindow("frmAnzel")->menuItem;
+    QTest::newRow("then About") << "Sound3";
+    QTest::newRow("then Help") << "Functions";
+    QTest::newRow("then the logo installer") << "Startshut";
+}
+
+void TestOnScreen::mainWindowIsMadeOnceAndMappedOnce()
+{
+    QFETCH(QString, thenOpen);
+    QCOMPARE(QGuiApplication::platformName(), "xcb");
+    LoopbackHttpServer server;
+    app::Form1::Options options;
+    options.startPage = server.address("/start");
+    app::Form1 form(options);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.load();
+
+    auto* pane = form.findChild<app::BrowserPane*>("WebBrowser1");
+    int pagesLoaded = 0;
+    connect(pane, &app::BrowserPane::engineStarted, this, [&] {
+        connect(pane->view(), &QWebEngineView::loadFinished, this, [&] { ++pagesLoaded; });
+    });
+
+    // From the window's first frame: its X window and every map of it.
+    const WId window = form.winId();
+    MapCounter counter(window);
+    SurfaceWatch surface(form.windowHandle());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(pagesLoaded > 0, 30000);
+    QVERIFY(server.targets().contains("/start"));
+    if (!thenOpen.isEmpty())
+        form.action(thenOpen)->trigger();
+    QTest::qWait(2000);
+
+    QCOMPARE(form.winId(), window);
+    QCOMPARE(surface.destroyed(), 0);
+    QCOMPARE(counter.maps(), 1);
+    QVERIFY(form.isVisible());
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != &form)
+            other->close();
+}
+
+int main(int argc, char* argv[])
+{
+    // The private display of the test command; the rest of the suite runs
+    // offscreen.
+    const QByteArray display = qgetenv("TRELVANE_TEST_DISPLAY");
+    if (display.isEmpty()) {
+        std::fputs("test_onscreen: no TRELVANE_TEST_DISPLAY; tools/test starts one\n", stderr);
+        return 1;
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return runShellTest<TestOnScreen>(argc, argv);
+}
+
+#include "test_onscreen.moc"
