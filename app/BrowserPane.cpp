@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,14 +37,19 @@ BrowserPane::BrowserPane(QWidget* parent, const QString& name, const QRect& geom
     // The pane is the tab stop: the engine's own focus widget appears only
     // once its first page has arrived.
     setFocusPolicy(Qt::StrongFocus);
-    // The engine's view composes through OpenGL, which a window must be made
-    // for: a window made without it is destroyed and made anew when the view
-    // comes, and flashes. An idle OpenGL widget here from the start makes the
-    // window so from its first frame; it never draws or makes a context.
-    auto* surface = new QOpenGLWidget(this);
-    surface->setObjectName(QStringLiteral("EngineSurface"));
-    surface->setAttribute(Qt::WA_DontShowOnScreen);
-    surface->setGeometry(0, 0, 0, 0);
+    // On a window system, the engine's view composes through OpenGL, which a
+    // window must be made for: a window made without it is destroyed and
+    // made anew when the view comes, and flashes. An idle OpenGL widget here
+    // from the start makes the window so from its first frame; it never
+    // draws or makes a context of its own. Offscreen, nothing is shown and
+    // the window is not made for OpenGL.
+    const QString windowSystem = QGuiApplication::platformName();
+    if (windowSystem == QLatin1String("xcb") || windowSystem.startsWith(QLatin1String("wayland"))) {
+        auto* surface = new QOpenGLWidget(this);
+        surface->setObjectName(QStringLiteral("EngineSurface"));
+        surface->setAttribute(Qt::WA_DontShowOnScreen);
+        surface->setGeometry(0, 0, 0, 0);
+    }
     // The engine's page must go before its profile, which goes with the
     // application: at the program's end the view goes first.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
