@@ -60,11 +60,12 @@ QList<CommandLine> CommandLine::readings(const QString& line)
     if (trimmed.startsWith(QLatin1Char('"')))
         return {parse(trimmed)};
     // No program's path is longer than MAX_PATH, so the blanks after that
-    // end no reading; without the bound a long line of blanks would make as
-    // many readings as it has blanks, each holding the rest of the line.
+    // end no reading but the first (the plain parse, whatever its length);
+    // without the bound a long line of blanks would make as many readings as
+    // it has blanks, each holding the rest of the line.
     constexpr qsizetype maxPath = 260;
     QList<CommandLine> readings;
-    for (qsizetype blank = trimmed.indexOf(QLatin1Char(' ')); blank >= 0 && blank <= maxPath;
+    for (qsizetype blank = trimmed.indexOf(QLatin1Char(' ')); blank >= 0 && (readings.isEmpty() || blank <= maxPath);
          blank = trimmed.indexOf(QLatin1Char(' '), blank + 1))
         readings.append({trimmed.left(blank), QProcess::splitCommand(trimmed.mid(blank + 1))});
     readings.append({trimmed, {}});

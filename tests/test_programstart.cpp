@@ -289,6 +289,12 @@ void TestProgramStart::noReadingIsLongerThanAWindowsPath()
     QCOMPARE(readings.size(), 131);
     QCOMPARE(readings.at(129).program.size(), 259);
     QCOMPARE(readings.last().program, line);
+
+    // A first word longer than that is still the first reading: the parse.
+    const QString longWord = QString(300, 'l') + " a b";
+    const QList<platform::CommandLine> longFirst = platform::CommandLine::readings(longWord);
+    QCOMPARE(longFirst.size(), 2);
+    QCOMPARE(longFirst.first().program, platform::CommandLine::parse(longWord).program);
 }
 
 QTEST_GUILESS_MAIN(TestProgramStart)
