@@ -5,6 +5,7 @@
 #include "WaveFile.h"
 
 #include "platform/AppError.h"
+#include "platform/RegularFile.h"
 #include "platform/WindowsHost.h"
 
 #include <QFile>
@@ -320,10 +321,14 @@ GstMediaDevices::GstMediaDevices() = default;
 std::unique_ptr<platform::MediaDevice> GstMediaDevices::open(const QString& path)
 {
     const QString file = platform::WindowsHost().toHostPath(path);
-    if (path.isEmpty() || !QFileInfo(file).isFile())
+    // Opened without waiting, and only a regular file: a FIFO or a device
+    // in a song's place is no song, and is refused at once.
+    platform::RegularFile opened(file);
+    if (path.isEmpty() || opened.outcome() == platform::RegularFile::Outcome::Missing ||
+        opened.outcome() == platform::RegularFile::Outcome::NotRegular)
         throw AppError(ErrorCode::FileNotFound, path);
-    QFile content(file);
-    if (!content.open(QIODevice::ReadOnly))
+    QFile content;
+    if (!opened.handTo(content, QIODevice::ReadOnly))
         throw AppError(ErrorCode::PermissionDenied, path);
     const auto kind = kindOfContent(content.read(64 * 1024));
     if (!kind)

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using platform::Answer;
 using platform::MediaCommand;
 using platform::MediaKind;
@@ -530,6 +532,9 @@ void TestMedia::filesWithoutMediaFailTheOpen_data()
     QTest::newRow("a text file as .tvf") << QByteArray("Vyrelles tour dates\n2001-05-18 Ravensholm\n") << "dates.tvf";
     QTest::newRow("a missing file") << QByteArray() << "missing.taf";
     QTest::newRow("a truncated wave header") << readFile(g_samples->path("song.wav")).left(30) << "short.wav";
+    // Special files, which no open may wait on.
+    QTest::newRow("a FIFO as .wav") << QByteArray("fifo") << "pipe.wav";
+    QTest::newRow("/dev/zero through a link as .taf") << QByteArray("link:/dev/zero") << "zero.taf";
 }
 
 void TestMedia::filesWithoutMediaFailTheOpen()
@@ -537,7 +542,11 @@ void TestMedia::filesWithoutMediaFailTheOpen()
     QFETCH(QByteArray, content);
     QFETCH(QString, name);
     QTemporaryDir dir;
-    if (!content.isEmpty())
+    if (content == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0644), 0);
+    else if (content.startsWith("link:"))
+        QVERIFY(QFile::link(QString::fromLatin1(content.mid(5)), dir.filePath(name)));
+    else if (!content.isEmpty())
         QVERIFY(writeFile(dir.filePath(name), content));
 
     ServiceSwap<ScriptedMessageBox> messages(std::make_unique<ScriptedMessageBox>(QList<Answer>{Answer::Ok}));
