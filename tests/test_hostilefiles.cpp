@@ -2,6 +2,7 @@
 #include "gallery/GalleryWindow.h"
 #include "info/AboutWindow.h"
 #include "logos/LogoScreensWindow.h"
+#include "support/FileContent.h"
 #include "support/FolderCopy.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServiceSwap.h"
@@ -18,19 +19,6 @@ using platform::Answer;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // An installation folder with the shipped pictures and logo sets, the
 // current directory for the fixture's life, and a Wine prefix with a Windows
 // folder and a registry that names a System Information tool.
@@ -42,8 +30,8 @@ public:
         copyTree(QStringLiteral(TRELVANE_DATA_DIR "/Logos"), app("Logos"));
         QDir().mkpath(app("Logos/Backup"));
         QDir().mkpath(driveC("windows"));
-        writeFile(prefix("system.reg"), "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Shared Tools\\\\MSINFO] 1\n"
-                                        "\"PATH\"=\"C:\\\\msinfo32.exe\"\n");
+        QVERIFY(writeFile(prefix("system.reg"), "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Shared Tools\\\\MSINFO] 1\n"
+                                        "\"PATH\"=\"C:\\\\msinfo32.exe\"\n"));
         qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
         QDir::setCurrent(m_app.path());
     }
@@ -191,8 +179,8 @@ void TestHostileFiles::copiesStayInsideDriveC()
     QFETCH(bool, refused);
     Machine machine;
     const QString victim = machine.outside("victim.txt");
-    writeFile(victim, "the user's own file");
-    writeFile(machine.driveC("windows/LOGO.SYS"), "original");
+    QVERIFY(writeFile(victim, "the user's own file"));
+    QVERIFY(writeFile(machine.driveC("windows/LOGO.SYS"), "original"));
     const QString target = linkTo.startsWith("outside:") ? machine.outside(linkTo.mid(8)) : machine.driveC(linkTo.mid(6));
     const bool existed = QFileInfo::exists(target);
     const QByteArray before = readFile(target);

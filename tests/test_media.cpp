@@ -10,6 +10,7 @@
 #include "media/WaveFile.h"
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
+#include "support/FileContent.h"
 #include "support/ScreenGrab.h"
 #include "support/ScriptedMediaDevices.h"
 #include "support/ScriptedMessageBox.h"
@@ -49,18 +50,6 @@ const QList<platform::FileFilter> audioTypes = filters({"MP3 Files(*.mp3)", "*.m
 const QList<platform::FileFilter> videoTypes = filters({"AVI Files(*.avi)", "*.avi", "Mpeg Files(*.mpeg)", "*.mpeg",
                                                         "Mpg Files(*.mpg)", "*.mpg", "Trelvane Video Files(*.tvf)",
                                                         "*.tvf"});
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QImage stripInside()
 {
@@ -426,18 +415,34 @@ void TestMedia::seeksExactlyAndStepsFrames()
     }
 }
 
+// A copy of the sample song in a folder of its own, opened on a control as
+// the form opens it; the copy is what recording must never change.
+struct OpenedSongCopy {
+    OpenedSongCopy()
+    {
+        QFile::copy(g_samples->path("song.wav"), path);
+        before = readFile(path);
+        control.setFileName(path);
+        control.setCommand("Open");
+        device = qobject_cast<media::GstMediaDevice*>(control.device());
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("song.wav");
+    QByteArray before;
+    QWidget host;
+    media::MultimediaControl control{&host, "MMControl1", QRect(8, 304, 291, 30)};
+    media::GstMediaDevice* device = nullptr;
+};
+
 void TestMedia::recordsIntoAWorkingCopy()
 {
-    QTemporaryDir dir;
-    const QString songPath = dir.filePath("song.wav");
-    QVERIFY(QFile::copy(g_samples->path("song.wav"), songPath));
-    const QByteArray before = readFile(songPath);
-
-    QWidget host;
-    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
-    control.setFileName(songPath);
-    control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    OpenedSongCopy song;
+    const QString& songPath = song.path;
+    const QByteArray& before = song.before;
+    media::MultimediaControl& control = song.control;
+    media::GstMediaDevice* device = song.device;
+    QVERIFY(device && !before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
     device->seekTo(1000);
     QTRY_VERIFY(device->isSettled());
@@ -484,16 +489,10 @@ void TestMedia::recordsIntoAWorkingCopy()
 
 void TestMedia::aTakeThatCannotBeKeptEndsStopped()
 {
-    QTemporaryDir dir;
-    const QString songPath = dir.filePath("song.wav");
-    QVERIFY(QFile::copy(g_samples->path("song.wav"), songPath));
-    const QByteArray before = readFile(songPath);
-
-    QWidget host;
-    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
-    control.setFileName(songPath);
-    control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    OpenedSongCopy song;
+    media::MultimediaControl& control = song.control;
+    media::GstMediaDevice* device = song.device;
+    QVERIFY(device && !song.before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
     QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Recording);
@@ -501,7 +500,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
 
     // The working copy's folder cannot be made: the take has nowhere to go.
     const QByteArray temporaryFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", dir.filePath("no such folder").toLocal8Bit());
+    qputenv("TMPDIR", song.dir.filePath("no such folder").toLocal8Bit());
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     if (temporaryFolder.isNull())
         qunsetenv("TMPDIR");
@@ -512,7 +511,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     for (const char* button : {"Play", "Record", "Prev"})
         QVERIFY2(control.button(button)->isEnabled(), button);
     QVERIFY(!control.button("Stop")->isEnabled());
-    QCOMPARE(readFile(songPath), before);
+    QCOMPARE(readFile(song.path), song.before);
     // And it plays again at once.
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
