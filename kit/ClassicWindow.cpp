@@ -87,34 +87,51 @@ QPoint centredFramePosition(QSize client, const QMargins& frame)
     return outer.topLeft();
 }
 
-void ClassicWindow::centre()
+// The frame the window manager drew round the last window it framed: the
+// next window is placed with it from the start instead of moving once framed.
+QMargins& lastKnownFrame()
 {
-    // A window's position is its frame's; the frame's size is known once the
-    // window manager has framed the window.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_centredAt = centredFramePosition(size(), frame);
+    static QMargins frame;
+    return frame;
+}
+
+void ClassicWindow::centre(const QMargins& frame)
+{
+    // The window itself is placed, not its frame: how Qt places a frame
+    // depends on whether it already believes it knows the frame, which it
+    // does not until the window manager has framed this very window.
     m_centredWithFrame = !frame.isNull();
-    move(m_centredAt);
+    const QPoint frameAt = centredFramePosition(size(), frame);
+    setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), size()));
 }
 
 void ClassicWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
         m_placed = true;
-        centre();
+        const bool framed = !(windowFlags() & Qt::FramelessWindowHint);
+        centre(framed ? lastKnownFrame() : QMargins());
+        windowHandle()->installEventFilter(this);
     }
     QWidget::showEvent(event);
 }
 
-bool ClassicWindow::event(QEvent* event)
+bool ClassicWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The first time the frame is known, the window is centred again with it,
-    // unless the user has moved it meanwhile.
-    const bool handled = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Expose) && m_placed && !m_centredWithFrame &&
-        windowHandle() && !windowHandle()->frameMargins().isNull() && pos() == m_centredAt)
-        centre();
-    return handled;
+    // The frame is known once the window manager has framed the window, by
+    // its first exposure. Qt's idea of the window's place is stale until the
+    // window moves, so the window is centred again then, whatever pos() says.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            const bool guessed = m_centredWithFrame && frame == lastKnownFrame();
+            lastKnownFrame() = frame;
+            if (!guessed)
+                centre(frame);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kit

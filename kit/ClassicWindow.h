@@ -46,16 +46,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Centres the window with its frame on the screen.
-    void centre();
+    // Centres the window with the given frame round it on the screen.
+    void centre(const QMargins& frame);
 
     // Before the client area: making it sends the window events already.
     bool m_placed = false;
     bool m_centredWithFrame = false;
-    QPoint m_centredAt;
     ClientArea* m_client;
     QMenuBar* m_menuBar = nullptr;
 };

@@ -14,6 +14,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -59,11 +62,41 @@ private:
     int m_destroyed = 0;
 };
 
+// The rectangle a window takes on the screen with its frame: its ancestor
+// just below the root, which the window manager made to frame it.
+QRect outerFrameOnScreen(QWidget* window)
+{
+    auto* connection = static_cast<xcb_connection_t*>(
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    xcb_window_t current = window->winId();
+    for (;;) {
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, current), nullptr);
+        if (!tree)
+            return {};
+        const xcb_window_t parent = tree->parent;
+        const bool parentIsRoot = parent == tree->root;
+        std::free(tree);
+        if (parentIsRoot)
+            break;
+        current = parent;
+    }
+    auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, current), nullptr);
+    if (!geometry)
+        return {};
+    const QRect outer(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                      geometry->height + 2 * geometry->border_width);
+    std::free(geometry);
+    return outer;
+}
+
 } // namespace
 
 class TestOnScreen final : public QObject {
     Q_OBJECT
 private slots:
+    // First: the main window is then the first the window manager frames.
+    void windowsStandCentredWithTheirFrames_data();
+    void windowsStandCentredWithTheirFrames();
     void mainWindowIsMadeOnceAndMappedOnce_data();
     void mainWindowIsMadeOnceAndMappedOnce();
 };
@@ -113,6 +146,49 @@ void TestOnScreen::mainWindowIsMadeOnceAndMappedOnce()
     QVERIFY(form.isVisible());
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != &form)
+            other->close();
+}
+
+void TestOnScreen::windowsStandCentredWithTheirFrames_data()
+{
+    QTest::addColumn<QString>("menuItem"); // empty: the main window itself
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << QString() << "Form1";
+    QTest::newRow("About") << "Sound3" << "frmAbout";
+    QTest::newRow("Help") << "Functions" << "frmHelp";
+    QTest::newRow("logo installer") << "Startshut" << "frmStartup";
+    QTest::newRow("a gallery") << gallery::GallerySet::byWindow("frmAnzel")->menuItem << "frmAnzel";
+}
+
+void TestOnScreen::windowsStandCentredWithTheirFrames()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, window);
+    auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* shown = form.get();
+    if (!menuItem.isEmpty()) {
+        form->action(menuItem)->trigger();
+        QTRY_VERIFY((shown = QApplication::activeWindow()) && shown->objectName() == window);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+    }
+
+    // openbox frames with a title bar: the frame is larger than the window.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto offCentre = [&](const QRect& outer) {
+        return QPointF(outer.x() + outer.width() / 2.0 - (screen.x() + screen.width() / 2.0),
+                       outer.y() + outer.height() / 2.0 - (screen.y() + screen.height() / 2.0));
+    };
+    QRect outer;
+    (void)QTest::qWaitFor([&] {
+        outer = outerFrameOnScreen(shown);
+        return outer.height() > shown->height() && offCentre(outer).manhattanLength() <= 2;
+    }, 5000);
+    QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1,
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != form.get())
             other->close();
 }
 
