@@ -4,9 +4,8 @@
 #include "Services.h"
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QEvent>
 #include <QMessageBox>
-#include <QSpacerItem>
 
 namespace platform {
 
@@ -24,20 +23,41 @@ QMessageBox::Icon toQtIcon(Icon icon)
 }
 
 // A box at least as wide as its title needs in the title bar, beside the
-// window menu and close buttons, so the title is never cut short. The title
-// bar's font is the window manager's; a bold face a fifth larger than the
-// box's own stands for it.
-void keepTitleWhole(QMessageBox& box, const QString& title)
+// window menu and the title-bar buttons, so the title is never cut short.
+// The title bar's font is the window manager's, not the box's: a bold sans
+// face of 10 points is as wide as the common ones or wider.
+int widthForTitle(const QString& title)
 {
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    const int titleBarButtons = 3 * 28;
-    const int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + titleBarButtons + 32;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+    QFont titleFont(QStringLiteral("DejaVu Sans"), 10, QFont::Bold);
+    titleFont.setStyleHint(QFont::SansSerif);
+    const int windowMenuAndButtons = 4 * 28;
+    const int margins = 32;
+    return QFontMetrics(titleFont).horizontalAdvance(title) + windowMenuAndButtons + margins;
 }
+
+// QMessageBox fixes its own size whenever its layout changes, the last time
+// after it is shown; the title's width is applied after each.
+class TitledMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+            // Grown about its centre once shown: it is placed just before.
+            const int wanted = widthForTitle(windowTitle());
+            if (width() < wanted) {
+                const int growth = wanted - width();
+                setFixedSize(wanted, height());
+                if (event->type() == QEvent::Show)
+                    move(x() - growth / 2, y());
+            }
+        }
+        return handled;
+    }
+};
 
 } // namespace
 
@@ -45,10 +65,9 @@ Answer QtMessageBox::show(const MessageRequest& request)
 {
     const auto buttons = request.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(toQtIcon(request.icon), request.title, request.text, buttons,
+    TitledMessageBox box(toQtIcon(request.icon), request.title, request.text, buttons,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MsgBox"));
-    keepTitleWhole(box, request.title);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

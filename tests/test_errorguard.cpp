@@ -3,6 +3,8 @@
 #include "platform/MessageBox.h"
 #include "platform/PictureLoader.h"
 #include "platform/Services.h"
+#include "kit/ClassicStyle.h"
+#include "kit/Units.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServiceSwap.h"
 
@@ -18,6 +20,9 @@ using platform::Answer;
 using platform::AppError;
 using platform::ErrorCode;
 
+Q_DECLARE_METATYPE(platform::Buttons)
+Q_DECLARE_METATYPE(platform::Icon)
+
 class TestErrorGuard final : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +30,9 @@ private slots:
     void reportsEveryKindOfFailure_data();
     void reportsEveryKindOfFailure();
     void eventsGoOnAfterAReport();
+    // The real boxes in the program's own style and font.
+    void initTestCase();
+    void theRealBoxIsWideEnoughForItsTitle_data();
     void theRealBoxIsWideEnoughForItsTitle();
 };
 
@@ -91,23 +99,46 @@ void TestErrorGuard::eventsGoOnAfterAReport()
     QCOMPARE(boxes->asked().size(), 1);
 }
 
+void TestErrorGuard::initTestCase()
+{
+    QApplication::setStyle(new kit::ClassicStyle);
+    kit::loadClassicFonts();
+    QApplication::setFont(kit::defaultFont());
+}
+
+void TestErrorGuard::theRealBoxIsWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<platform::Buttons>("buttons");
+    QTest::addColumn<platform::Icon>("icon");
+    QTest::newRow("a run-time error") << "Run-time error '53':\n\nFile not found" << platform::Buttons::Ok
+                                      << platform::Icon::Exclamation;
+    QTest::newRow("the backup question") << "Back up the original logos?" << platform::Buttons::YesNo
+                                         << platform::Icon::Question;
+    QTest::newRow("a one-word notice") << "Done" << platform::Buttons::Ok << platform::Icon::None;
+}
+
 void TestErrorGuard::theRealBoxIsWideEnoughForItsTitle()
 {
+    QFETCH(QString, text);
+    QFETCH(platform::Buttons, buttons);
+    QFETCH(platform::Icon, icon);
     // The real box, answered once it is up; a short text must not make it
-    // narrower than the title in its title bar.
+    // narrower than its title in a window manager's title bar: a bold sans
+    // face as window managers use, beside a window menu and three buttons
+    // (openbox draws its 8-point one there, with 22-pixel buttons).
     int width = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         width = box->width();
-        box->accept();
+        box->close();
     });
-    platform::QtMessageBox().show({"Run-time error '53':\n\nFile not found", platform::Buttons::Ok,
-                                   platform::Icon::Exclamation, "Trelvane Audio Player"});
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
+    platform::QtMessageBox().show({text, buttons, icon, "Trelvane Audio Player"});
+    const QFont titleFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold);
     const int title = QFontMetrics(titleFont).horizontalAdvance("Trelvane Audio Player");
-    QVERIFY2(width >= title + 3 * 24, qPrintable(QString("the box is %1 wide for a %2 title").arg(width).arg(title)));
+    QVERIFY2(width >= title + 4 * 22 + 16,
+             qPrintable(QString("the box is %1 wide for a %2 title").arg(width).arg(title)));
 }
 
 QTEST_MAIN(TestErrorGuard)
