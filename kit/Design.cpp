@@ -272,6 +272,8 @@ Controls build(QWidget* client, const Design& design, const PictureSource& pictu
     for (int i = 0; i < design.size(); ++i) {
         const Row& row = design[i];
         QWidget* parent = row.container.isEmpty() ? client : controls.m_controls.value(row.container, client);
+        if (auto* box = qobject_cast<PictureBox*>(parent))
+            parent = box->childArea();
         QWidget* control = builder.create(row, parent);
         if (row.fontSpec && row.kind != ControlKind::Label)
             control->setFont(classicFont(row.fontSpec->face, row.fontSpec->points, row.fontSpec->bold));

@@ -21,6 +21,11 @@ void LineControl::paintEvent(QPaintEvent*)
     if (!applyDrawMode(painter, m_mode))
         return;
     painter.setPen(QPen(m_color, m_width));
+    // A wide pen lies on the line and below it (right of it, if upright),
+    // the extra pixel of an even width on that side: Qt would centre it and
+    // put half of it outside the control.
+    if (m_width % 2 == 0)
+        painter.translate(0.5, 0.5);
     painter.drawLine(m_line.translated(-pos()));
 }
 

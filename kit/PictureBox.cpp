@@ -43,9 +43,23 @@ void PictureBox::setBackColor(const QColor& color)
     update();
 }
 
+QWidget* PictureBox::childArea()
+{
+    if (!m_childArea) {
+        // Transparent: the box paints the inside, the area only clips.
+        m_childArea = new QWidget(this);
+        m_childArea->setObjectName(QStringLiteral("inside"));
+        m_childArea->setGeometry(insideRect());
+        m_childArea->show();
+    }
+    return m_childArea;
+}
+
 void PictureBox::setBorder(Border border)
 {
     m_border = border;
+    if (m_childArea)
+        m_childArea->setGeometry(insideRect());
     fitToPicture();
     clearToBackground();
     resetScale();
@@ -85,6 +99,8 @@ void PictureBox::clearToBackground()
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_childArea)
+        m_childArea->setGeometry(insideRect());
     if (m_image.size() != insideRect().size())
         clearToBackground();
     resetScale();

@@ -37,6 +37,9 @@ public:
 
     int borderWidth() const { return m_border == Border::Sunken ? sunkenBorderWidth : 0; }
     QRect insideRect() const;
+    // Where the controls placed in the box go: the inside, so that their
+    // positions count from within the border and nothing of them covers it.
+    QWidget* childArea();
     // The persistent image of the inside, as the box shows it.
     const QImage& image() const { return m_image; }
 
@@ -89,6 +92,7 @@ private:
 
     QImage m_picture;
     QImage m_image;
+    QWidget* m_childArea = nullptr;
     QColor m_backColor = QColor(255, 255, 255);
     Border m_border = Border::Sunken;
     bool m_autoSize = false;

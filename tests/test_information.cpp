@@ -3,6 +3,7 @@
 #include "info/HelpWindow.h"
 #include "info/SystemInformation.h"
 #include "kit/GraphicButton.h"
+#include "kit/PictureBox.h"
 #include "kit/WindowRegistry.h"
 #include "platform/WindowsRegistry.h"
 #include "resources/Artwork.h"
@@ -98,6 +99,7 @@ private slots:
     void readOnlyRegistryServesAnOrdinaryUser();
     void aboutBoxAfterLoad();
     void creditsCycleIn334Ticks();
+    void aboutSeparatorAndCreditsAsDrawn();
     void enterAndEscClose_data();
     void enterAndEscClose();
     void aboutMenuOpensOneAndStartsAfresh();
@@ -301,6 +303,48 @@ void TestInformation::aboutBoxAfterLoad()
     QCOMPARE(pointer.shape(), Qt::BitmapCursor);
     QCOMPARE(pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              resources::assetImage("curBlank").convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestInformation::aboutSeparatorAndCreditsAsDrawn()
+{
+    info::AboutWindow about;
+    about.setAttribute(Qt::WA_DeleteOnClose, false);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    // The separator at row 176: grey on it, white on the row below, the
+    // etched rule of a classic dialog, across the whole window.
+    const QImage shown = about.client()->grab().toImage();
+    for (int x : {0, 100, 200, shown.width() - 1}) {
+        QCOMPARE(QColor(shown.pixel(x, 176)), QColor(128, 128, 128));
+        QCOMPARE(QColor(shown.pixel(x, 177)), QColor(Qt::white));
+    }
+
+    // The credits lie within the box's border, 16 pixels in from it: the
+    // border looks the same with them and without them, wherever they stand.
+    auto* box = about.findChild<kit::PictureBox*>("Picture1");
+    auto* credits = about.findChild<QPlainTextEdit*>("Text1");
+    const int border = box->borderWidth();
+    QCOMPARE(border, 2);
+    QCOMPARE(credits->mapTo(box, QPoint()), QPoint(border + 16, border));
+    const auto ring = [&] {
+        const QImage image = box->grab().toImage();
+        QList<QRgb> pixels;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y : {0, 1, image.height() - 2, image.height() - 1})
+                pixels << image.pixel(x, y);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, 1, image.width() - 2, image.width() - 1})
+                pixels << image.pixel(x, y);
+        return pixels;
+    };
+    credits->hide();
+    const QList<QRgb> bare = ring();
+    credits->show();
+    for (int top : {0, -20, 40}) {
+        credits->move(credits->x(), top);
+        QVERIFY2(ring() == bare, qPrintable(QString("the credits at %1 cover the border").arg(top)));
+    }
 }
 
 void TestInformation::creditsCycleIn334Ticks()

@@ -63,7 +63,12 @@ QStringList layoutDifferences(const QWidget* window, const kit::Design& expected
             if (sizesItself ? control->pos() != wanted.topLeft() : control->geometry() != wanted)
                 differ(row, QStringLiteral("the place"), describe(control->geometry()), describe(wanted));
         }
-        const QString parent = control->parentWidget() ? control->parentWidget()->objectName() : QString();
+        // A picture box holds its controls in its inside.
+        const QWidget* container = control->parentWidget();
+        if (container && qobject_cast<const kit::PictureBox*>(container->parentWidget()) &&
+            container == static_cast<kit::PictureBox*>(container->parentWidget())->childArea())
+            container = container->parentWidget();
+        const QString parent = container ? container->objectName() : QString();
         const QString wantedParent = row.container.isEmpty() ? QStringLiteral("client") : row.container;
         if (parent != wantedParent)
             differ(row, QStringLiteral("the container"), parent, wantedParent);
