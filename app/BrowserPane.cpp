@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,11 +18,34 @@
 
 namespace app {
 
+namespace {
+
+// Adds a switch to the engine's command line, after any the user gave.
+void addEngineSwitch(const QByteArray& engineSwitch)
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray name = engineSwitch.split('=').first();
+    for (const QByteArray& given : flags.split(' '))
+        if (given.split('=').first() == name)
+            return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + engineSwitch);
+}
+
+} // namespace
+
 void prepareBrowserEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The program logs nothing: the engine's start-up report, the pages'
+    // console and the engine's own error log stay quiet. Whatever the user
+    // sets in QT_LOGGING_RULES or the engine's flags still comes first.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "js=false"));
+    addEngineSwitch("--log-level=3");
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // As a switch rather than QTWEBENGINE_DISABLE_SANDBOX, which the
+        // engine announces on every start.
+        addEngineSwitch("--no-sandbox");
         std::fputs("trelvane: running as root, so the web pane's sandbox is switched off\n", stderr);
     }
 }

@@ -8,6 +8,10 @@
 #include "support/ShellTestMain.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QAction>
 #include <QPlatformSurfaceEvent>
 #include <QSignalSpy>
@@ -89,6 +93,38 @@ QRect outerFrameOnScreen(QWidget* window)
     return outer;
 }
 
+// Whether a window of that title and size is shown on the display, at any depth.
+bool windowIsShown(xcb_connection_t* connection, xcb_window_t window, const QByteArray& title, QSize size)
+{
+    auto* name = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+    bool found = false;
+    if (name) {
+        found = QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                           xcb_get_property_value_length(name)) == title;
+        std::free(name);
+    }
+    if (found) {
+        auto* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr);
+        found = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        found = found && geometry && QSize(geometry->width, geometry->height) == size;
+        std::free(geometry);
+        if (found)
+            return true;
+    }
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        found = windowIsShown(connection, children[i], title, size);
+    std::free(tree);
+    return found;
+}
+
 } // namespace
 
 class TestOnScreen final : public QObject {
@@ -97,6 +133,7 @@ private slots:
     // First: the main window is then the first the window manager frames.
     void windowsStandCentredWithTheirFrames_data();
     void windowsStandCentredWithTheirFrames();
+    void aStartPrintsOnlyTheProgramsOwnLines();
     void mainWindowIsMadeOnceAndMappedOnce_data();
     void mainWindowIsMadeOnceAndMappedOnce();
 };
@@ -190,6 +227,43 @@ void TestOnScreen::windowsStandCentredWithTheirFrames()
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != form.get())
             other->close();
+}
+
+void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
+{
+    // The program as a user starts it, in a session of its own, left to
+    // start its web pane on its start page (which this machine cannot
+    // reach) and to settle.
+    QTemporaryDir session;
+    QVERIFY(session.isValid());
+    QVERIFY(QDir(session.path()).mkdir("runtime"));
+    QFile::setPermissions(session.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", session.path());
+    environment.insert("XDG_RUNTIME_DIR", session.filePath("runtime"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("QT_LOGGING_RULES");
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    program.setProcessEnvironment(environment);
+    program.start(TRELVANE_PROGRAM, {});
+    QVERIFY(program.waitForStarted());
+
+    auto* connection = static_cast<xcb_connection_t*>(
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The main window, not the splash before it: the same title, its own size.
+    const QSize mainWindow = loadedMainWindow()->sizeHint();
+    QTRY_VERIFY_WITH_TIMEOUT(windowIsShown(connection, root, "Trelvane Audio Player", mainWindow), 60000);
+    QTest::qWait(5000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const QList<QByteArray> lines = program.readAllStandardError().split('\n');
+    for (const QByteArray& line : lines)
+        QVERIFY2(line.isEmpty() || line.startsWith("trelvane: "), line.constData());
 }
 
 int main(int argc, char* argv[])
