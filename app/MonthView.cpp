@@ -58,6 +58,7 @@ MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry
     if (auto* days = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
         days->verticalHeader()->setMinimumSectionSize(0);
         days->horizontalHeader()->setMinimumSectionSize(0);
+        days->setAccessibleName(QStringLiteral("Days"));
     }
     setAccessibleName(QStringLiteral("Calendar"));
     // The arrows are pictures only; screen readers name them by what they do.
@@ -65,6 +66,8 @@ MonthView::MonthView(QWidget* parent, const QString& name, const QRect& geometry
                                                            {"qt_calendar_nextmonth", "Next Month"},
                                                            {"qt_calendar_monthbutton", "Month"},
                                                            {"qt_calendar_yearbutton", "Year"}};
+    if (auto* yearEdit = findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->setAccessibleName(QStringLiteral("Year"));
     for (const auto& [button, spoken] : buttons)
         if (auto* found = findChild<QToolButton*>(QString::fromLatin1(button)))
             found->setAccessibleName(QString::fromLatin1(spoken));

@@ -34,7 +34,8 @@ kit::Design aboutDesign()
             .font("MS Sans Serif", 8.25, true),
         kit::pictureBox("Picture1", 840, 960, 3855, 975).back(Qt::black).noTabStop(),
         kit::textBox("Text1", 240, 0, 3495, 6000).in("Picture1").caption(creditsText()).multiLine()
-            .fore(kit::rgb(0, 255, 0)).back(Qt::black).border(kit::BorderStyle::None).noTabStop(),
+            .fore(kit::rgb(0, 255, 0)).back(Qt::black).border(kit::BorderStyle::None).noTabStop()
+            .describedAs(QStringLiteral("Credits")),
         kit::scrollBar("VScroll1", 0, 0, 255, 3615).in("Picture1").hidden().noTabStop(),
         kit::line("Line1(0)", 0, 2640, 5760, 2640).fore(Qt::white).lineWidth(2),
         kit::line("Line1(1)", 0, 2640, 5760, 2640).fore(kit::rgb(128, 128, 128)),

@@ -125,6 +125,12 @@ Row& Row::describedAs(const QString& accessibleName)
     return *this;
 }
 
+Row& Row::explainedAs(const QString& accessibleDescription)
+{
+    spokenDescription = accessibleDescription;
+    return *this;
+}
+
 QWidget* Controls::operator[](const QString& name) const
 {
     QWidget* control = m_controls.value(name);
@@ -281,6 +287,8 @@ Controls build(QWidget* client, const Design& design, const PictureSource& pictu
             control->hide();
         if (!row.spokenName.isEmpty())
             control->setAccessibleName(row.spokenName);
+        if (!row.spokenDescription.isEmpty())
+            control->setAccessibleDescription(row.spokenDescription);
         if (!row.tabStop)
             control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
         controls.m_controls.insert(row.name, control);

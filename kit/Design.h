@@ -62,6 +62,9 @@ public:
     Row& drawMode(DrawMode mode);
     // What a screen reader calls the control, where its caption does not say.
     Row& describedAs(const QString& accessibleName);
+    // What a screen reader adds to the name: what the control is for, where
+    // controls of the same name stand side by side.
+    Row& explainedAs(const QString& accessibleDescription);
 
     ControlKind kind;
     QString name;
@@ -82,6 +85,7 @@ public:
     int penWidth = 1;
     DrawMode mode = DrawMode::CopyPen;
     QString spokenName;
+    QString spokenDescription;
 };
 
 inline Row label(Name name, int left, int top, int width, int height)

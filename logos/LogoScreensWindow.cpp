@@ -2,6 +2,7 @@
 
 #include "LogoScreens.h"
 
+#include "gallery/GallerySet.h"
 #include "kit/PictureBox.h"
 #include "kit/Units.h"
 #include "platform/FileCopier.h"
@@ -30,26 +31,41 @@ const Column columns[screenCount] = {
 // "Command7": the design numbers its controls.
 QString numbered(const char* kind, int number) { return QString::fromLatin1(kind) + QString::number(number); }
 
+// What a screen reader says of a screen: "start-up screen".
+QString screenSpoken(int screen)
+{
+    static const char* const spoken[screenCount] = {"start-up screen", "shutting-down screen", "shut-down screen"};
+    return QString::fromLatin1(spoken[screen - 1]);
+}
+
+QString subjectSpoken(int subject) { return gallery::GallerySet::byPosition(subject)->filePrefix; }
+
 // One subject's band: the screen labels, the preview boxes, and the
 // Preview and GO! buttons under them. Tab places: the boxes first, then
-// the buttons by number.
+// the buttons by number. The boxes and buttons of the six look alike: a
+// screen reader tells them apart by their subject and screen.
 void appendBand(kit::Design& design, int subject, int labelTop, int boxTop, int buttonTop)
 {
     const int first = (subject - 1) * screenCount;
+    const QString who = subjectSpoken(subject);
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::label(numbered("Label", 2 + first + c), columns[c].labelLeft, labelTop,
                                  columns[c].labelWidth, 255)
                           .caption(QString::fromLatin1(columns[c].caption)).font("Fixedsys", 9));
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::pictureBox(numbered("Picture", 1 + first + c), columns[c].boxLeft, boxTop, 1935, 1575)
-                          .back(Qt::black).tab(first + c));
+                          .back(Qt::black).tab(first + c)
+                          .describedAs(QStringLiteral("%1, %2").arg(who, screenSpoken(c + 1)))
+                          .explainedAs(QStringLiteral("Preview of %1's %2").arg(who, screenSpoken(c + 1))));
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::graphicButton(numbered("Command", 1 + first + c), columns[c].boxLeft, buttonTop, 975, 315)
-                          .caption(QStringLiteral("Preview")).picture("artBackground").tab(6 + first + c));
+                          .caption(QStringLiteral("Preview")).picture("artBackground").tab(6 + first + c)
+                          .explainedAs(QStringLiteral("Shows %1's %2 in the box above").arg(who, screenSpoken(c + 1))));
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::graphicButton(numbered("Command", 7 + first + c), columns[c].installLeft, buttonTop, 975,
                                          315)
-                          .caption(QStringLiteral("GO!")).picture("artBackground").tab(12 + first + c));
+                          .caption(QStringLiteral("GO!")).picture("artBackground").tab(12 + first + c)
+                          .explainedAs(QStringLiteral("Installs %1's %2 over Windows' own").arg(who, screenSpoken(c + 1))));
 }
 
 kit::Design logoScreensDesign()

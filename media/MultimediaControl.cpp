@@ -4,6 +4,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Services.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,6 +38,8 @@ const ButtonSpec buttonSpecs[] = {
     {"Eject", MediaCommand::Eject, "\u23CF", "Eject"},
 };
 
+QAccessibleInterface* mediaControlAccessible(const QString& className, QObject* object);
+
 } // namespace
 
 QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode)
@@ -67,6 +70,13 @@ QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode)
 MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const QRect& geometry)
     : QWidget(parent)
 {
+    // Before anything tells screen readers of the control or its buttons,
+    // which makes their accessible interfaces.
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(mediaControlAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
     setObjectName(name);
     setGeometry(geometry);
     auto* strip = new QHBoxLayout(this);
@@ -182,9 +192,85 @@ MediaButton::MediaButton(QWidget* parent, const QString& glyph) : QToolButton(pa
 
 void MediaButton::setFocusShown(bool shown)
 {
+    if (shown == m_focusShown)
+        return;
     m_focusShown = shown;
     update();
+    // The control keeps the keyboard focus; to a screen reader its current
+    // button is the focused one.
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent stateChange(this, changed);
+    QAccessible::updateAccessibility(&stateChange);
+    if (shown) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
+
+namespace {
+
+// A button of the strip for a screen reader: focusable and focused as the
+// control's current button, pressed by its press action.
+class MediaButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit MediaButtonAccessible(MediaButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        state.focused = button()->focusShown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && button()->isEnabled())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    MediaButton* button() const { return static_cast<MediaButton*>(widget()); }
+};
+
+// The strip for a screen reader: a tool bar whose focused child is its
+// current button while it has the focus.
+class MultimediaControlAccessible final : public QAccessibleWidget {
+public:
+    explicit MultimediaControlAccessible(MultimediaControl* control) : QAccessibleWidget(control, QAccessible::ToolBar)
+    {
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        auto* control = static_cast<MultimediaControl*>(widget());
+        return control->hasFocus() ? QAccessible::queryAccessibleInterface(control->currentButton()) : nullptr;
+    }
+};
+
+// Qt asks with each class name of the object's; the object is touched only
+// once its class is known.
+QAccessibleInterface* mediaControlAccessible(const QString& className, QObject* object)
+{
+    if (!object)
+        return nullptr;
+    if (className == QLatin1String("media::MultimediaControl"))
+        return new MultimediaControlAccessible(static_cast<MultimediaControl*>(object));
+    if (className == QLatin1String("media::MediaButton"))
+        return new MediaButtonAccessible(static_cast<MediaButton*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 void MediaButton::paintEvent(QPaintEvent* event)
 {

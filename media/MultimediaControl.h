@@ -22,6 +22,7 @@ class MediaButton final : public QToolButton {
 public:
     MediaButton(QWidget* parent, const QString& glyph);
     void setFocusShown(bool shown);
+    bool focusShown() const { return m_focusShown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +56,8 @@ public:
     void setCommand(const QString& command);
 
     platform::MediaDevice* device() const { return m_device.get(); }
+    // The button the arrow keys have moved to, which Space presses.
+    MediaButton* currentButton() const { return m_buttons[m_current]; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
