@@ -41,8 +41,12 @@ QString faceFor(const QString& face, double points, bool bold)
         return QStringLiteral("Microsoft Sans Serif");
     // The free "Tahoma" draws its bold with regular stems above its bitmap
     // sizes; a humanist face with a true bold stands in there.
-    if (face == QLatin1String("Tahoma") && bold && points > 9)
+    if (face == QLatin1String("Tahoma") && bold && aboveTheBitmaps)
         return QStringLiteral("DejaVu Sans");
+    // The free "Fixedsys" has its one bitmap size alone, which would stay
+    // that small on a high-density screen: a scalable monospace face there.
+    if (face == QLatin1String("Fixedsys") && highDensity())
+        return QStringLiteral("DejaVu Sans Mono");
     return face;
 }
 
@@ -53,8 +57,15 @@ QFont classicFont(const QString& face, double points, bool bold)
     QFont font(faceFor(face, points, bold));
     font.setPointSizeF(points);
     font.setBold(bold);
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
+    if (highDensity()) {
+        // Scaled outlines, placed by their own widths: glyphs hinted at one
+        // pixel a pixel and then scaled leave gaps inside the words.
+        font.setHintingPreference(QFont::PreferNoHinting);
+    } else {
+        // The crisp, unsmoothed text of the classic screen.
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setHintingPreference(QFont::PreferFullHinting);
+    }
     return font;
 }
 

@@ -275,6 +275,80 @@ void TestKit::fontsFollowTheScreenDensity()
     // Above its bitmap size it is scalable at any density.
     const QFontInfo large(kit::classicFont("MS Sans Serif", 13.5, true));
     QVERIFY(QFontDatabase::isSmoothlyScalable(large.family(), large.styleName()));
+
+    // Text as the screen shows it: the device pixels of one line.
+    const qreal ratio = qApp->devicePixelRatio();
+    const auto drawn = [ratio](const QFont& font, const QString& text) {
+        const QFontMetrics metrics(font);
+        QImage image((QSizeF(metrics.horizontalAdvance(text) + 8, metrics.height() + 4) * ratio).toSize(),
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(4, 2 + metrics.ascent()), text);
+        return image;
+    };
+    const auto isInk = [](QRgb pixel) { return qGray(pixel) < 160; };
+    const auto columnHasInk = [&](const QImage& image, int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (isInk(image.pixel(x, y)))
+                return true;
+        return false;
+    };
+
+    // Words stay whole: no gap inside a word wider than the classic face's
+    // widest, two pixels, scaled ("Rew inds" was the hinting of one density
+    // drawn at another).
+    for (const char* word : {"Rewinds", "Backwards", "Viewer", "Down"}) {
+        const QImage image = drawn(kit::classicFont("MS Sans Serif", 8.25), word);
+        int first = -1, last = -1, widestGap = 0, gap = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (!columnHasInk(image, x)) {
+                ++gap;
+                continue;
+            }
+            if (first >= 0)
+                widestGap = std::max(widestGap, gap);
+            else
+                first = x;
+            last = x;
+            gap = 0;
+        }
+        QVERIFY(last > first);
+        QVERIFY2(widestGap <= 2 * ratio,
+                 qPrintable(QString("\"%1\" has a gap of %2 device pixels at ratio %3").arg(word).arg(widestGap).arg(ratio)));
+    }
+
+    // "Fixedsys" grows with the screen as the other faces do: its capitals,
+    // nine pixels high at one pixel a pixel, stand that times the ratio.
+    const auto inkRows = [&](const QImage& image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (isInk(image.pixel(x, y))) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int capitals = inkRows(drawn(kit::classicFont("Fixedsys", 9), "STARTUP"));
+    QVERIFY2(capitals >= int(9 * ratio), qPrintable(QString("Fixedsys capitals are %1 device pixels high at ratio %2")
+                                                   .arg(capitals).arg(ratio)));
+
+    // Bold is bold at every density: clearly more ink than the regular weight.
+    const auto ink = [&](const QImage& image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    const QString copyright = "Copyright (C) 2001 Trelvane Software";
+    const qint64 bold = ink(drawn(kit::classicFont("Tahoma", 8.25, true), copyright));
+    const qint64 regular = ink(drawn(kit::classicFont("Tahoma", 8.25, false), copyright));
+    QVERIFY2(bold > regular * 1.2, qPrintable(QString("bold %1, regular %2 at ratio %3").arg(bold).arg(regular).arg(ratio)));
 }
 
 void TestKit::centringCountsTheFrame()
