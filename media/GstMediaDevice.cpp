@@ -69,10 +69,26 @@ void GstMediaDevice::load(const QString& file)
 {
     m_playedFile = file;
     m_ready = false;
+    m_playedSinceLoad = false;
     gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
     gst().g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
     // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
     setPipelineState(GST_STATE_PAUSED);
+}
+
+void GstMediaDevice::restartFromReady()
+{
+    // A stream prerolled at the load and left so has its sound output
+    // waiting since then: played from there, the first sound would come as
+    // late as the file sat open. Through READY the output starts afresh;
+    // the position is taken up again once prerolled.
+    const qint64 from = m_ready ? position() : m_pendingSeek.value_or(0);
+    gst().gst_element_set_state(m_playbin, GST_STATE_READY);
+    m_ready = false;
+    m_seekingTo.reset();
+    m_pendingSeek.reset();
+    if (from > 0)
+        m_pendingSeek = from;
 }
 
 void GstMediaDevice::setPipelineState(int state)
@@ -148,6 +164,7 @@ void GstMediaDevice::stepFrames(int frames)
 
 void GstMediaDevice::send(MediaCommand command)
 {
+    m_playWhenSettled = false;
     switch (command) {
     case MediaCommand::Prev:
         finishRecording();
@@ -172,8 +189,17 @@ void GstMediaDevice::send(MediaCommand command)
             return;
         if (m_video)
             m_video->show();
-        setPipelineState(GST_STATE_PLAYING);
+        if (!m_playedSinceLoad)
+            restartFromReady();
+        m_playedSinceLoad = true;
         setMode(MediaMode::Playing);
+        // A position still to be taken up is taken before the first sound.
+        if (m_pendingSeek || m_seekingTo) {
+            m_playWhenSettled = true;
+            setPipelineState(GST_STATE_PAUSED);
+        } else {
+            setPipelineState(GST_STATE_PLAYING);
+        }
         return;
     case MediaCommand::Pause:
         if (m_mode == MediaMode::Playing) {
@@ -309,6 +335,10 @@ void GstMediaDevice::handle(GstMessage* message)
             if (auto seek = std::exchange(m_pendingSeek, std::nullopt))
                 seekExactly(*seek);
             emit ready();
+        }
+        if (m_playWhenSettled && !m_seekingTo) {
+            m_playWhenSettled = false;
+            gst().gst_element_set_state(m_playbin, GST_STATE_PLAYING);
         }
         break;
     default:

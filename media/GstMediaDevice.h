@@ -50,6 +50,7 @@ signals:
 private:
     void load(const QString& file);
     void setPipelineState(int state);
+    void restartFromReady();
     void setMode(platform::MediaMode mode);
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
@@ -68,6 +69,9 @@ private:
     std::unique_ptr<VideoWindow> m_video;
     QString m_playedFile;
     bool m_ready = false;
+    bool m_playedSinceLoad = false;
+    // Play was pressed while a position was still being taken up.
+    bool m_playWhenSettled = false;
     std::optional<qint64> m_pendingSeek;
     std::optional<qint64> m_seekingTo;
     qint64 m_recordStart = 0;

@@ -1,5 +1,8 @@
 #include "MediaSamples.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <QtEndian>
 
 #include <gst/app/gstappsink.h>
@@ -139,6 +142,77 @@ int loudestOnSpeaker(int milliseconds)
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return loudest;
+}
+
+namespace {
+constexpr int earRate = 22050;
+}
+
+SpeakerEar::SpeakerEar()
+{
+    ensureGstreamer();
+    m_pipeline = gst_parse_launch("pulsesrc device=speaker.monitor buffer-time=20000 latency-time=5000 ! "
+                                  "audioconvert ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
+                                  "appsink name=ear sync=false",
+                                  nullptr);
+    if (!m_pipeline)
+        return;
+    m_ear = gst_bin_get_by_name(GST_BIN(m_pipeline), "ear");
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    // Heard from once the first samples arrive.
+    bool loud = false;
+    drain(5000, 1 << 16, &loud);
+}
+
+SpeakerEar::~SpeakerEar()
+{
+    if (!m_pipeline)
+        return;
+    gst_object_unref(m_ear);
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    gst_object_unref(m_pipeline);
+}
+
+qint64 SpeakerEar::drain(int timeoutMs, int threshold, bool* loud)
+{
+    // Counts samples until one is louder than the threshold; the count is
+    // of those before it.
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_ear), timeoutMs * GST_MSECOND);
+    if (!sample)
+        return 0;
+    qint64 counted = 0;
+    GstMapInfo map;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const auto* values = reinterpret_cast<const qint16*>(map.data);
+        for (gsize i = 0; i < map.size / 2 && !*loud; ++i, ++counted)
+            *loud = std::abs(int(values[i])) > threshold;
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return counted;
+}
+
+void SpeakerEar::mark()
+{
+    // What was heard so far goes uncounted: the mark is now.
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_ear), 0))
+        gst_sample_unref(sample);
+    m_heard = 0;
+}
+
+int SpeakerEar::millisecondsToSound(int threshold, int limitMs)
+{
+    // The program's events go on meanwhile: what it does after a press
+    // comes through them.
+    QElapsedTimer waited;
+    waited.start();
+    bool loud = false;
+    while (!loud && m_heard < qint64(earRate) * limitMs / 1000 && waited.elapsed() < limitMs + 2000) {
+        m_heard += drain(10, threshold, &loud);
+        QCoreApplication::processEvents();
+    }
+    return loud ? int(m_heard * 1000 / earRate) : -1;
 }
 
 ToneIntoMicrophone::ToneIntoMicrophone(int hertz)

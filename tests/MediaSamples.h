@@ -29,6 +29,27 @@ QByteArray midiFile();
 // from 0 to 32767.
 int loudestOnSpeaker(int milliseconds);
 
+// Listens to the speaker's monitor from its making: how long after a mark
+// the sound began, counted in the samples heard, which come at the
+// sound server's pace whatever the test's threads do.
+class SpeakerEar final {
+public:
+    SpeakerEar();
+    ~SpeakerEar();
+    bool isListening() const { return m_pipeline != nullptr; }
+    // Takes in all heard so far: what comes after is after the mark.
+    void mark();
+    // Milliseconds from the mark to the first sample louder than the
+    // threshold, or -1 if none within the limit.
+    int millisecondsToSound(int threshold, int limitMs);
+
+private:
+    qint64 drain(int timeoutMs, int threshold, bool* loud);
+    GstElement* m_pipeline = nullptr;
+    GstElement* m_ear = nullptr;
+    qint64 m_heard = 0;
+};
+
 // A tone played into the microphone's feed for as long as the object lives.
 class ToneIntoMicrophone final {
 public:

@@ -103,6 +103,8 @@ private slots:
     void buttonsDrawTheirPicturesInPixels();
     void devicePlaysForReal_data();
     void devicePlaysForReal();
+    void playAnswersAtOnceHoweverLongTheFileSatOpen_data();
+    void playAnswersAtOnceHoweverLongTheFileSatOpen();
     void seeksExactlyAndStepsFrames();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
@@ -382,6 +384,50 @@ void TestMedia::devicePlaysForReal()
         QTRY_VERIFY2_WITH_TIMEOUT(device->position() > device->length() - 100, "Next goes to the end", 5000);
     }
     QVERIFY(!control.button("Eject")->isEnabled());
+}
+
+void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("before"); // what the user did before waiting
+    QTest::newRow("wave, just opened") << "song.wav" << "";
+    QTest::newRow("wave, paused") << "song.wav" << "Pause";
+    QTest::newRow("wave, sent to 1 s") << "song.wav" << "Seek";
+    QTest::newRow("mp3, just opened") << "song.mp3" << "";
+}
+
+void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, before);
+    samples::SpeakerEar ear;
+    QVERIFY(ear.isListening());
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(g_samples->path(file));
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    if (before == "Pause") {
+        control.setCommand("Play");
+        QTest::qWait(300);
+        control.setCommand("Pause");
+    } else if (before == "Seek") {
+        device->seekTo(1000);
+        QTRY_VERIFY(device->isSettled());
+    }
+    const qint64 from = device->position();
+    // The file sits open for two seconds; then Play. The sound must follow
+    // within a few hundredths of a second: the fault delayed it by the wait.
+    QTest::qWait(2000);
+    ear.mark();
+    control.setCommand("Play");
+    const int delay = ear.millisecondsToSound(100, 3000);
+    QVERIFY2(delay >= 0 && delay < 300, qPrintable(QString("the sound began %1 ms after Play").arg(delay)));
+    // From where it stood.
+    QTRY_VERIFY(device->isSettled());
+    QVERIFY2(device->position() >= from, qPrintable(QString("played from %1, now at %2").arg(from).arg(device->position())));
+    QVERIFY2(device->position() < from + 1000, qPrintable(QString("played from %1, now at %2").arg(from).arg(device->position())));
 }
 
 void TestMedia::seeksExactlyAndStepsFrames()
