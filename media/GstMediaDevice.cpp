@@ -33,7 +33,8 @@ QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString
 
 } // namespace
 
-GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind) : m_path(path), m_kind(kind)
+GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
+    : m_path(path), m_kind(kind), m_recordable(kind == MediaKind::WaveAudio && isRecordableWave(path))
 {
     m_playbin = gst().gst_element_factory_make("playbin", nullptr);
     if (!m_playbin)
@@ -236,8 +237,8 @@ void GstMediaDevice::send(MediaCommand command)
 
 void GstMediaDevice::startRecording()
 {
-    if (m_kind != MediaKind::WaveAudio || m_mode == MediaMode::Recording)
-        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("Only wave audio records."));
+    if (!m_recordable || m_mode == MediaMode::Recording)
+        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("Only 8- and 16-bit PCM wave audio records."));
     QFile file(m_playedFile);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::fromErrno(ENOENT, m_path);

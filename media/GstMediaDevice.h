@@ -33,6 +33,9 @@ public:
     qint64 length() const override;
     void send(platform::MediaCommand command) override;
     void seekTo(qint64 milliseconds) override;
+    // 8- and 16-bit PCM wave files only: the take is recorded in the file's
+    // own format, and those are the formats the recorder makes.
+    bool canRecord() const override { return m_recordable; }
 
     // Null for audio.
     VideoWindow* videoWindow() const { return m_video.get(); }
@@ -68,6 +71,7 @@ private:
     GstElement* m_playbin = nullptr;
     std::unique_ptr<VideoWindow> m_video;
     QString m_playedFile;
+    bool m_recordable = false;
     bool m_ready = false;
     bool m_playedSinceLoad = false;
     // Play was pressed while a position was still being taken up.

@@ -42,10 +42,9 @@ QAccessibleInterface* mediaControlAccessible(const QString& className, QObject* 
 
 } // namespace
 
-QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode)
+QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode, bool recordable)
 {
     const bool video = kind == MediaKind::Video;
-    const bool wave = kind == MediaKind::WaveAudio;
     QSet<MediaCommand> enabled{MediaCommand::Prev, MediaCommand::Next};
     switch (mode) {
     case MediaMode::Stopped:
@@ -62,7 +61,7 @@ QSet<MediaCommand> enabledCommands(MediaKind kind, MediaMode mode)
     }
     if (video)
         enabled << MediaCommand::Back << MediaCommand::Step;
-    if (wave && mode != MediaMode::Playing)
+    if (recordable && mode != MediaMode::Playing)
         enabled << MediaCommand::Record;
     return enabled;
 }
@@ -400,7 +399,7 @@ void MultimediaControl::close()
 
 void MultimediaControl::press(MediaCommand command)
 {
-    if (!m_device || !enabledCommands(m_device->kind(), m_device->mode()).contains(command))
+    if (!m_device || !enabledCommands(m_device->kind(), m_device->mode(), m_device->canRecord()).contains(command))
         throw platform::AppError(platform::ErrorCode::InvalidCall, objectName());
     m_device->send(command);
     refreshButtons();
@@ -409,7 +408,7 @@ void MultimediaControl::press(MediaCommand command)
 void MultimediaControl::refreshButtons()
 {
     const QSet<MediaCommand> enabled =
-        m_device ? enabledCommands(m_device->kind(), m_device->mode()) : QSet<MediaCommand>();
+        m_device ? enabledCommands(m_device->kind(), m_device->mode(), m_device->canRecord()) : QSet<MediaCommand>();
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setEnabled(enabled.contains(buttonSpecs[i].command));
     if (!m_buttons[m_current]->isEnabled())

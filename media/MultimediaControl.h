@@ -78,7 +78,8 @@ private:
     std::unique_ptr<platform::MediaDevice> m_device;
 };
 
-// The buttons enabled for an open device of that kind in that mode.
-QSet<platform::MediaCommand> enabledCommands(platform::MediaKind kind, platform::MediaMode mode);
+// The buttons enabled for an open device of that kind in that mode; Record
+// only where the device can record into the file.
+QSet<platform::MediaCommand> enabledCommands(platform::MediaKind kind, platform::MediaMode mode, bool recordable);
 
 } // namespace media

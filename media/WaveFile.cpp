@@ -2,6 +2,8 @@
 
 #include "platform/AppError.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 
 namespace media {
@@ -29,25 +31,35 @@ void put16(QByteArray& bytes, quint16 value)
 
 } // namespace
 
-WaveLayout readWaveLayout(const QByteArray& file)
+WaveLayout readWaveLayout(QIODevice& file)
 {
-    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
+    // Read chunk header by chunk header: the samples themselves are never
+    // read, however large the file.
+    const qint64 fileSize = file.size();
+    QByteArray head(12, '\0');
+    if (!file.seek(0) || file.read(head.data(), 12) != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         notPcmWave();
     WaveLayout layout;
     bool haveFormat = false;
-    for (qint64 at = 12; at + 8 <= file.size();) {
-        const QByteArray id = file.mid(at, 4);
-        const qint64 size = qFromLittleEndian<quint32>(file.constData() + at + 4);
+    for (qint64 at = 12; at + 8 <= fileSize;) {
+        char chunk[8];
+        if (!file.seek(at) || file.read(chunk, 8) != 8)
+            notPcmWave();
+        const QByteArray id(chunk, 4);
+        const qint64 size = qFromLittleEndian<quint32>(chunk + 4);
         const qint64 body = at + 8;
-        if (id == "fmt " && size >= 16 && body + 16 <= file.size()) {
-            if (qFromLittleEndian<quint16>(file.constData() + body) != 1)
+        if (id == "fmt " && size >= 16) {
+            char format[16];
+            if (file.read(format, 16) != 16)
                 notPcmWave();
-            layout.channels = qFromLittleEndian<quint16>(file.constData() + body + 2);
-            layout.sampleRate = static_cast<int>(qFromLittleEndian<quint32>(file.constData() + body + 4));
-            layout.bitsPerSample = qFromLittleEndian<quint16>(file.constData() + body + 14);
+            if (qFromLittleEndian<quint16>(format) != 1)
+                notPcmWave();
+            layout.channels = qFromLittleEndian<quint16>(format + 2);
+            layout.sampleRate = static_cast<int>(qFromLittleEndian<quint32>(format + 4));
+            layout.bitsPerSample = qFromLittleEndian<quint16>(format + 14);
             haveFormat = true;
         } else if (id == "data") {
-            if (!haveFormat || body + size > file.size())
+            if (!haveFormat || body + size > fileSize)
                 notPcmWave();
             layout.dataOffset = body;
             layout.dataSize = size;
@@ -59,6 +71,27 @@ WaveLayout readWaveLayout(const QByteArray& file)
         (layout.bitsPerSample != 8 && layout.bitsPerSample != 16))
         notPcmWave();
     return layout;
+}
+
+WaveLayout readWaveLayout(const QByteArray& file)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return readWaveLayout(buffer);
+}
+
+bool isRecordableWave(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        readWaveLayout(file);
+        return true;
+    } catch (const platform::AppError&) {
+        return false;
+    }
 }
 
 QByteArray waveFile(const WaveLayout& format, const QByteArray& samples)

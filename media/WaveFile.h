@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace media {
@@ -18,8 +19,12 @@ struct WaveLayout {
 };
 
 // The layout of a RIFF WAVE file holding 8- or 16-bit PCM; throws AppError
-// for anything else, or a file that ends before its samples do.
+// for anything else, or a file that ends before its samples do. Only the
+// chunk headers are read.
+WaveLayout readWaveLayout(QIODevice& file);
 WaveLayout readWaveLayout(const QByteArray& file);
+// Whether the file is such a wave file: one a take can be recorded into.
+bool isRecordableWave(const QString& path);
 
 // A new wave file: the song's samples before the position, the take (PCM in
 // the song's own format), then the rest of the song. The position is in

@@ -31,6 +31,9 @@ public:
     // Moves to a position (milliseconds from the start) exactly, keeping the
     // mode; what the classic control's Seek command with its To setting did.
     virtual void seekTo(qint64 milliseconds) = 0;
+    // Whether Record can record a take into the file: wave audio in a
+    // format the device records.
+    virtual bool canRecord() const { return kind() == MediaKind::WaveAudio; }
 
 signals:
     void modeChanged(platform::MediaMode mode);

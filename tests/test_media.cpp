@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QProcess>
 #include <QTimer>
 #include <QTemporaryDir>
 
@@ -108,6 +109,8 @@ private slots:
     void seeksExactlyAndStepsFrames();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
+    void recordIsOfferedOnlyOnWavesItRecordsInto_data();
+    void recordIsOfferedOnlyOnWavesItRecordsInto();
     void filesWithoutMediaFailTheOpen_data();
     void filesWithoutMediaFailTheOpen();
     void takeGoesIntoTheSongAtThePosition();
@@ -430,6 +433,40 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     QVERIFY2(device->position() < from + 1000, qPrintable(QString("played from %1, now at %2").arg(from).arg(device->position())));
 }
 
+void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto_data()
+{
+    QTest::addColumn<QStringList>("encoding"); // sox's options for the wave it writes
+    QTest::addColumn<bool>("recordable");
+    QTest::newRow("8-bit PCM") << QStringList{"-b", "8", "-e", "unsigned-integer"} << true;
+    QTest::newRow("16-bit PCM") << QStringList{"-b", "16", "-e", "signed-integer"} << true;
+    QTest::newRow("24-bit PCM") << QStringList{"-b", "24", "-e", "signed-integer"} << false;
+    QTest::newRow("32-bit float") << QStringList{"-b", "32", "-e", "floating-point"} << false;
+    QTest::newRow("mu-law") << QStringList{"-e", "u-law"} << false;
+    QTest::newRow("IMA ADPCM") << QStringList{"-e", "ima-adpcm"} << false;
+}
+
+void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto()
+{
+    QFETCH(QStringList, encoding);
+    QFETCH(bool, recordable);
+    QTemporaryDir folder;
+    const QString song = folder.filePath("song.wav");
+    QProcess sox;
+    sox.start("sox", QStringList{"-n", "-r", "8000", "-c", "1"} + encoding + QStringList{song, "synth", "1", "sine", "440"});
+    QVERIFY2(sox.waitForFinished() && sox.exitCode() == 0, sox.readAllStandardError().constData());
+
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(song);
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QCOMPARE(device->kind(), MediaKind::WaveAudio);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QVERIFY(control.button("Play")->isEnabled());
+    QCOMPARE(control.button("Record")->isEnabled(), recordable);
+}
+
 void TestMedia::seeksExactlyAndStepsFrames()
 {
     QWidget host;
@@ -501,7 +538,7 @@ void TestMedia::recordsIntoAWorkingCopy()
     QVERIFY(control.button("Record")->isEnabled());
     QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Recording);
-    QCOMPARE(media::enabledCommands(MediaKind::WaveAudio, MediaMode::Recording).contains(MediaCommand::Play), false);
+    QCOMPARE(media::enabledCommands(MediaKind::WaveAudio, MediaMode::Recording, true).contains(MediaCommand::Play), false);
     // Recording starts once the microphone's stream runs; the take grows from then.
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", 10000);
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
