@@ -3,6 +3,7 @@
 #include "GstRuntime.h"
 #include "TakeRecorder.h"
 #include "WaveFile.h"
+#include "WaveSplice.h"
 
 #include "platform/AppError.h"
 #include "platform/RegularFile.h"
@@ -10,10 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace media {
 
@@ -58,6 +59,10 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
 
 GstMediaDevice::~GstMediaDevice()
 {
+    if (m_splicer.joinable()) {
+        m_cancelSplice = true;
+        m_splicer.join();
+    }
     m_recorder.reset();
     gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
@@ -165,10 +170,15 @@ void GstMediaDevice::stepFrames(int frames)
 
 void GstMediaDevice::send(MediaCommand command)
 {
+    if (m_splicing) {
+        sendWhileSplicing(command);
+        return;
+    }
     m_playWhenSettled = false;
     switch (command) {
     case MediaCommand::Prev:
-        finishRecording();
+        if (finishRecording())
+            return sendWhileSplicing(command);
         if (m_kind == MediaKind::Sequencer) {
             // GStreamer cannot seek a MIDI sequence: it starts it again.
             load(m_playedFile);
@@ -179,7 +189,8 @@ void GstMediaDevice::send(MediaCommand command)
         setMode(MediaMode::Stopped);
         return;
     case MediaCommand::Next:
-        finishRecording();
+        if (finishRecording())
+            return sendWhileSplicing(command);
         setPipelineState(GST_STATE_PAUSED);
         if (m_kind != MediaKind::Sequencer && length() > 0)
             seekExactly(length());
@@ -210,12 +221,14 @@ void GstMediaDevice::send(MediaCommand command)
             setPipelineState(GST_STATE_PLAYING);
             setMode(MediaMode::Playing);
         } else if (m_mode == MediaMode::Recording) {
-            finishRecording();
+            if (finishRecording())
+                return sendWhileSplicing(command);
             setMode(MediaMode::Paused);
         }
         return;
     case MediaCommand::Stop:
-        finishRecording();
+        if (finishRecording())
+            return sendWhileSplicing(command);
         // Paused, not reset: the position stays where the song stopped.
         setPipelineState(GST_STATE_PAUSED);
         setMode(MediaMode::Stopped);
@@ -242,55 +255,115 @@ void GstMediaDevice::startRecording()
     QFile file(m_playedFile);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::fromErrno(ENOENT, m_path);
-    const WaveLayout format = readWaveLayout(file.readAll());
+    const WaveLayout format = readWaveLayout(file);
+    // The take and the working copy go to the device's own folder, never
+    // beside the user's file.
+    if (!m_workFolder || !m_workFolder->exists())
+        m_workFolder = WorkFolder::make();
     setPipelineState(GST_STATE_PAUSED);
     m_recordStart = position();
     auto recorder = std::make_unique<TakeRecorder>();
-    recorder->start(format);
+    recorder->start(format, m_workFolder->filePath(QStringLiteral("take.pcm")));
     m_recorder = std::move(recorder);
     setMode(MediaMode::Recording);
 }
 
-void GstMediaDevice::finishRecording()
+bool GstMediaDevice::finishRecording()
 {
     if (!m_recorder)
-        return;
-    const QByteArray take = m_recorder->stop();
+        return false;
+    const bool whole = m_recorder->stop();
     m_recorder.reset();
-    try {
-        keepTake(take);
-    } catch (const AppError&) {
-        // The take is lost and the opened file untouched; the device is
+    if (!whole) {
+        // The take is lost and the played file untouched; the device is
         // left as after any Stop, ready to play again.
         setMode(MediaMode::Stopped);
-        throw;
+        throw AppError(ErrorCode::DiskFull, m_workFolder ? m_workFolder->path() : m_path);
     }
+    startSplice();
+    return true;
 }
 
-void GstMediaDevice::keepTake(const QByteArray& take)
+void GstMediaDevice::startSplice()
 {
-    QFile played(m_playedFile);
-    if (!played.open(QIODevice::ReadOnly))
-        throw AppError::fromErrno(ENOENT, m_path);
-    const QByteArray song = played.readAll();
-    played.close();
-    const WaveLayout format = readWaveLayout(song);
-    const QByteArray recorded = insertTake(song, m_recordStart, take);
+    // The new working copy is made beside the old one, in GStreamer's stead
+    // on a thread of its own: the interface never waits on the disk. The
+    // device goes on with the file it has until the new one is there.
+    TakeSplice splice;
+    splice.song = m_playedFile;
+    splice.take = m_workFolder->filePath(QStringLiteral("take.pcm"));
+    splice.positionMs = m_recordStart;
+    const QString workingCopy = m_workFolder->filePath(QFileInfo(m_path).fileName());
+    splice.target = workingCopy + QStringLiteral(".next");
+    m_splicing = true;
+    m_positionAfterSplice.reset();
+    m_cancelSplice = false;
+    m_splicer = std::thread([this, splice, workingCopy] {
+        std::optional<qint64> afterTake;
+        try {
+            afterTake = spliceTake(splice, m_cancelSplice);
+            // In the old copy's place at once: whoever reads it has the old
+            // or the new one whole.
+            if (::rename(QFile::encodeName(splice.target).constData(), QFile::encodeName(workingCopy).constData()) != 0)
+                afterTake.reset();
+        } catch (const AppError&) {
+        }
+        QFile::remove(splice.take);
+        if (!afterTake)
+            QFile::remove(splice.target);
+        QMetaObject::invokeMethod(this, [this, workingCopy, afterTake] { finishSplice(workingCopy, afterTake); },
+                                  Qt::QueuedConnection);
+    });
+}
 
-    // The take goes into the device's working copy, never into the user's file.
-    if (!m_workFolder) {
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!folder->isValid())
-            throw AppError(ErrorCode::PathFileAccessError, folder->path());
-        m_workFolder = std::move(folder);
+void GstMediaDevice::finishSplice(const QString& workingCopy, std::optional<qint64> afterTake)
+{
+    m_splicer.join();
+    m_splicing = false;
+    const bool play = std::exchange(m_playWhenSettled, false);
+    if (!afterTake) {
+        // The take is lost; the device goes on with the file it had.
+        if (play)
+            setPipelineState(GST_STATE_PLAYING);
+        return;
     }
-    QSaveFile copy(m_workFolder->filePath(QFileInfo(m_path).fileName()));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(recorded) != recorded.size() || !copy.commit())
-        throw AppError(ErrorCode::DiskFull, copy.fileName());
-    const qint64 afterTake = m_recordStart + qint64(take.size() / format.blockAlign()) * 1000 / format.sampleRate;
-    setMode(MediaMode::Stopped);
-    load(copy.fileName());
-    seekExactly(afterTake);
+    load(workingCopy);
+    const qint64 position = m_positionAfterSplice.value_or(*afterTake);
+    m_pendingSeek = position;
+    m_playWhenSettled = play;
+}
+
+void GstMediaDevice::sendWhileSplicing(MediaCommand command)
+{
+    // The new working copy is on its way: Play waits for it, and where it
+    // is to be played from follows the commands meanwhile.
+    switch (command) {
+    case MediaCommand::Play:
+        m_playWhenSettled = true;
+        setMode(MediaMode::Playing);
+        return;
+    case MediaCommand::Pause:
+        // As Pause does: it pauses what plays and plays what is paused.
+        m_playWhenSettled = m_mode == MediaMode::Paused;
+        setMode(m_mode == MediaMode::Paused ? MediaMode::Playing : MediaMode::Paused);
+        return;
+    case MediaCommand::Stop:
+        m_playWhenSettled = false;
+        setMode(MediaMode::Stopped);
+        return;
+    case MediaCommand::Prev:
+        m_positionAfterSplice = 0;
+        m_playWhenSettled = false;
+        setMode(MediaMode::Stopped);
+        return;
+    case MediaCommand::Next:
+        m_positionAfterSplice = endPosition;
+        m_playWhenSettled = false;
+        setMode(MediaMode::Stopped);
+        return;
+    default:
+        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("The take is still being kept."));
+    }
 }
 
 int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
@@ -334,7 +407,7 @@ void GstMediaDevice::handle(GstMessage* message)
         if (!m_ready) {
             m_ready = true;
             if (auto seek = std::exchange(m_pendingSeek, std::nullopt))
-                seekExactly(*seek);
+                seekExactly(*seek == endPosition ? length() : *seek);
             emit ready();
         }
         if (m_playWhenSettled && !m_seekingTo) {
@@ -347,7 +420,11 @@ void GstMediaDevice::handle(GstMessage* message)
     }
 }
 
-GstMediaDevices::GstMediaDevices() = default;
+GstMediaDevices::GstMediaDevices()
+{
+    // Working copies that a program killed while recording left behind.
+    WorkFolder::removeLeftovers();
+}
 
 std::unique_ptr<platform::MediaDevice> GstMediaDevices::open(const QString& path)
 {

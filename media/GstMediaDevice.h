@@ -2,13 +2,14 @@
 
 #include "MediaKind.h"
 #include "VideoWindow.h"
+#include "WorkFolder.h"
 
 #include "platform/MediaDevice.h"
 
-#include <QTemporaryDir>
-
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
@@ -44,8 +45,9 @@ public:
     QString playedFile() const { return m_playedFile; }
     // Whether the device has its first buffers and can play at once.
     bool isReady() const { return m_ready; }
-    // Ready, and no seek under way: the position is where it will stay.
-    bool isSettled() const { return m_ready && !m_seekingTo; }
+    // Ready, no seek under way and no take being kept: the position is
+    // where it will stay.
+    bool isSettled() const { return m_ready && !m_seekingTo && !m_splicing; }
 
 signals:
     void ready();
@@ -58,10 +60,13 @@ private:
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
     void startRecording();
-    // Ends a take and splices it into the working copy; a take that cannot
-    // be kept is dropped, and the device stops all the same.
-    void finishRecording();
-    void keepTake(const QByteArray& take);
+    // Ends a take, if one is being recorded, and starts splicing it into a
+    // new working copy: true if so. A take that could not be written whole
+    // is dropped, and the device stops all the same.
+    bool finishRecording();
+    void startSplice();
+    void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
+    void sendWhileSplicing(platform::MediaCommand command);
     void handle(GstMessage* message);
     static int onBusMessage(void* bus, GstMessage* message, void* self);
 
@@ -80,7 +85,13 @@ private:
     std::optional<qint64> m_seekingTo;
     qint64 m_recordStart = 0;
     std::unique_ptr<TakeRecorder> m_recorder;
-    std::unique_ptr<QTemporaryDir> m_workFolder;
+    std::unique_ptr<WorkFolder> m_workFolder;
+    // A pending seek to the end, whatever its length turns out to be.
+    static constexpr qint64 endPosition = -1;
+    bool m_splicing = false;
+    std::optional<qint64> m_positionAfterSplice;
+    std::atomic<bool> m_cancelSplice{false};
+    std::thread m_splicer;
 };
 
 // Opens files on GStreamer, the device chosen from the content. GStreamer

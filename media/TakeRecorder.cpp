@@ -4,13 +4,24 @@
 
 #include "platform/AppError.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace media {
 
 using platform::AppError;
 using platform::ErrorCode;
 
-void TakeRecorder::start(const WaveLayout& format)
+void TakeRecorder::start(const WaveLayout& format, const QString& file)
 {
+    m_file.reset(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!m_file.valid())
+        throw AppError(ErrorCode::PathFileAccessError, file);
+    m_recorded = 0;
+    m_writeFailed = false;
     GError* error = nullptr;
     m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
                                         "appsink name=take sync=false",
@@ -43,22 +54,19 @@ void TakeRecorder::start(const WaveLayout& format)
     }
 }
 
-QByteArray TakeRecorder::stop()
+bool TakeRecorder::stop()
 {
+    // Once the pipeline is down, its thread writes no more.
     if (m_pipeline) {
         gst().gst_element_set_state(m_pipeline, GST_STATE_NULL);
         gst().gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return std::exchange(m_take, QByteArray());
+    const bool closed = m_file.close() == 0;
+    return closed && !m_writeFailed;
 }
 
-qint64 TakeRecorder::recordedMs() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_byteRate > 0 ? m_take.size() * 1000 / m_byteRate : 0;
-}
+qint64 TakeRecorder::recordedMs() const { return m_byteRate > 0 ? m_recorded * 1000 / m_byteRate : 0; }
 
 void TakeRecorder::keep(GstSample* sample)
 {
@@ -66,9 +74,19 @@ void TakeRecorder::keep(GstSample* sample)
         return;
     GstMapInfo map;
     GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    if (buffer && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_take.append(reinterpret_cast<const char*>(map.data), static_cast<qsizetype>(map.size));
+    if (buffer && !m_writeFailed && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        // A take that cannot be written whole is not kept at all.
+        for (gsize written = 0; written < map.size;) {
+            const ssize_t put = ::write(m_file.get(), map.data + written, map.size - written);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                m_writeFailed = true;
+                break;
+            }
+            written += gsize(put);
+        }
+        m_recorded += qint64(map.size);
         gst().gst_buffer_unmap(buffer, &map);
     }
     unrefMiniObject(sample);

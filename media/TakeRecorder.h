@@ -2,17 +2,20 @@
 
 #include "WaveFile.h"
 
-#include <QByteArray>
+#include "platform/FileDescriptor.h"
 
-#include <mutex>
+#include <QString>
+
+#include <atomic>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
 
 namespace media {
 
-// A whole take, 8- or 16-bit PCM as the song holds it, from the default
-// microphone; the bytes gather in GStreamer's thread until stop().
+// A take from the default microphone, 8- or 16-bit PCM as the song holds it,
+// written to a file of raw samples as it is recorded, in GStreamer's thread:
+// however long the take, it is not held in memory.
 class TakeRecorder final {
 public:
     TakeRecorder() = default;
@@ -20,19 +23,21 @@ public:
     TakeRecorder& operator=(const TakeRecorder&) = delete;
     ~TakeRecorder() { stop(); }
 
-    // Starts recording at once; throws AppError (device unavailable) when
-    // there is no microphone to record from.
-    void start(const WaveLayout& format);
-    // Ends the take and hands it over.
-    QByteArray stop();
+    // Starts recording at once into the file (made anew); throws AppError
+    // when the file cannot be made (path file access error) or there is no
+    // microphone to record from (device unavailable).
+    void start(const WaveLayout& format, const QString& file);
+    // Ends the take; false when some of it could not be written.
+    bool stop();
     qint64 recordedMs() const;
 
 private:
     void keep(GstSample* sample);
 
     GstElement* m_pipeline = nullptr;
-    mutable std::mutex m_mutex;
-    QByteArray m_take;
+    platform::FileDescriptor m_file;
+    std::atomic<qint64> m_recorded{0};
+    std::atomic<bool> m_writeFailed{false};
     qint64 m_byteRate = 0;
 };
 

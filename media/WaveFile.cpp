@@ -114,15 +114,4 @@ QByteArray waveFile(const WaveLayout& format, const QByteArray& samples)
     return file;
 }
 
-QByteArray insertTake(const QByteArray& song, qint64 positionMs, const QByteArray& take)
-{
-    const WaveLayout layout = readWaveLayout(song);
-    const int block = layout.blockAlign();
-    const qint64 frames = qBound<qint64>(0, positionMs * layout.sampleRate / 1000, layout.dataSize / block);
-    const qint64 split = frames * block;
-    const QByteArray samples = song.mid(layout.dataOffset, layout.dataSize);
-    const QByteArray wholeTake = take.left(take.size() - take.size() % block);
-    return waveFile(layout, samples.left(split) + wholeTake + samples.mid(split));
-}
-
 } // namespace media

@@ -26,11 +26,6 @@ WaveLayout readWaveLayout(const QByteArray& file);
 // Whether the file is such a wave file: one a take can be recorded into.
 bool isRecordableWave(const QString& path);
 
-// A new wave file: the song's samples before the position, the take (PCM in
-// the song's own format), then the rest of the song. The position is in
-// milliseconds and falls on a whole sample frame.
-QByteArray insertTake(const QByteArray& song, qint64 positionMs, const QByteArray& take);
-
 // A canonical PCM wave file around the samples.
 QByteArray waveFile(const WaveLayout& format, const QByteArray& samples);
 

@@ -1,6 +1,7 @@
 #include "FileCopier.h"
 
 #include "AppError.h"
+#include "FileDescriptor.h"
 #include "WindowsHost.h"
 
 #include <QDir>
@@ -22,32 +23,6 @@
 namespace platform {
 
 namespace {
-
-class FileDescriptor final {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        close();
-        m_fd = fd;
-    }
-    bool valid() const { return m_fd >= 0; }
-    // Closing can report a late write error (on network file systems).
-    int close()
-    {
-        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 // The staging files of a target are named after it: ".<name>.XXXXXX".
 QByteArray stagingPattern(const QString& folder, const QString& targetName)

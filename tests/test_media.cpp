@@ -8,6 +8,8 @@
 #include "media/MediaCommands.h"
 #include "media/MultimediaControl.h"
 #include "media/WaveFile.h"
+#include "media/WaveSplice.h"
+#include "platform/AppError.h"
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
 #include "support/FileContent.h"
@@ -19,9 +21,11 @@
 #include "support/ShellTestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <QTimer>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -113,7 +117,9 @@ private slots:
     void recordIsOfferedOnlyOnWavesItRecordsInto();
     void filesWithoutMediaFailTheOpen_data();
     void filesWithoutMediaFailTheOpen();
+    void takeGoesIntoTheSongAtThePosition_data();
     void takeGoesIntoTheSongAtThePosition();
+    void aSpliceThatCannotFinishLeavesNothing();
     void theDialogShowsTheTypesByTheirDescriptions();
 };
 
@@ -543,6 +549,8 @@ void TestMedia::recordsIntoAWorkingCopy()
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", 10000);
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
+    // The take is kept in the background; the device then plays the copy.
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
 
     QCOMPARE(readFile(songPath), before); // the user's file is never changed
     const QString copy = device->playedFile();
@@ -577,24 +585,35 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     media::GstMediaDevice* device = song.device;
     QVERIFY(device && !song.before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
-    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
-    QCOMPARE(device->mode(), MediaMode::Recording);
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", 10000);
-
-    // The working copy's folder cannot be made: the take has nowhere to go.
+    // The device's folder goes to a temporary folder of the test's.
+    QTemporaryDir temporary;
     const QByteArray temporaryFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", song.dir.filePath("no such folder").toLocal8Bit());
-    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     if (temporaryFolder.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", temporaryFolder);
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", 10000);
 
+    // Someone empties the temporary folder during the take: the working
+    // copy has nowhere to go.
+    const QStringList folders = QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(QDir(temporary.filePath(folders.first())).removeRecursively());
+    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
+
+    // The device goes on with the file it had, stopped.
+    QCOMPARE(device->playedFile(), song.path);
     QCOMPARE(device->mode(), MediaMode::Stopped);
     for (const char* button : {"Play", "Record", "Prev"})
         QVERIFY2(control.button(button)->isEnabled(), button);
     QVERIFY(!control.button("Stop")->isEnabled());
     QCOMPARE(readFile(song.path), song.before);
+    QVERIFY(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     // And it plays again at once.
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
@@ -645,26 +664,99 @@ void TestMedia::filesWithoutMediaFailTheOpen()
         QVERIFY(!control->button(button)->isEnabled());
 }
 
+namespace {
+
+// A wave file as other programs write them: the format, a chunk before the
+// samples, the samples, and a chunk after them.
+QByteArray waveWithChunks(const media::WaveLayout& format, const QByteArray& samples)
+{
+    const QByteArray canonical = media::waveFile(format, samples);
+    const QByteArray before = QByteArray("LIST", 4) + QByteArray("\x06\0\0\0", 4) + "INFOab";
+    const QByteArray after = QByteArray("id3 ", 4) + QByteArray("\x04\0\0\0", 4) + "TAG!";
+    QByteArray file = canonical.left(36) + before + canonical.mid(36) + after;
+    qToLittleEndian<quint32>(quint32(file.size() - 8), file.data() + 4);
+    return file;
+}
+
+} // namespace
+
+void TestMedia::takeGoesIntoTheSongAtThePosition_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("chunks"); // chunks before and after the samples
+    QTest::addColumn<qint64>("positionMs");
+    QTest::addColumn<int>("takeBytes");
+    QTest::addColumn<int>("keptBytes");   // of the take: whole frames, an even count
+    QTest::addColumn<int>("splitAtByte"); // of the samples
+    QTest::newRow("16-bit stereo, a partial frame dropped") << 2 << 16 << false << qint64(250) << 4 * 50 + 3 << 200 << 1000;
+    QTest::newRow("at the start") << 2 << 16 << false << qint64(0) << 40 << 40 << 0;
+    QTest::newRow("past the end: after the last sample") << 2 << 16 << false << qint64(5000) << 40 << 40 << 4000;
+    QTest::newRow("other programs' chunks stay") << 2 << 16 << true << qint64(500) << 80 << 80 << 2000;
+    QTest::newRow("8-bit mono, an odd count made even") << 1 << 8 << true << qint64(100) << 101 << 100 << 100;
+}
+
 void TestMedia::takeGoesIntoTheSongAtThePosition()
 {
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(bool, chunks);
+    QFETCH(qint64, positionMs);
+    QFETCH(int, takeBytes);
+    QFETCH(int, keptBytes);
+    QFETCH(int, splitAtByte);
     media::WaveLayout format;
-    format.channels = 2;
+    format.channels = channels;
     format.sampleRate = 1000;
-    format.bitsPerSample = 16;
-    QByteArray song;
+    format.bitsPerSample = bits;
+    QByteArray samples;
     for (int frame = 0; frame < 1000; ++frame)
-        song.append(QByteArray(4, char('a' + frame / 100)));
-    const QByteArray file = media::waveFile(format, song);
-    const QByteArray take(4 * 50 + 3, 'T'); // 50 whole frames and a partial one
+        samples.append(QByteArray(format.blockAlign(), char('a' + frame / 100)));
+    QTemporaryDir folder;
+    const QByteArray song = chunks ? waveWithChunks(format, samples) : media::waveFile(format, samples);
+    QVERIFY(writeFile(folder.filePath("song.wav"), song));
+    QVERIFY(writeFile(folder.filePath("take.pcm"), QByteArray(takeBytes, 'T')));
 
-    const QByteArray recorded = media::insertTake(file, 250, take);
-    const media::WaveLayout layout = media::readWaveLayout(recorded);
-    QCOMPARE(layout.dataSize, qint64(song.size() + 200));
-    const QByteArray samplesOut = recorded.mid(layout.dataOffset, layout.dataSize);
-    QCOMPARE(samplesOut.left(1000), song.left(1000));
-    QCOMPARE(samplesOut.mid(1000, 200), QByteArray(200, 'T'));
-    QCOMPARE(samplesOut.mid(1200), song.mid(1000));
-    QCOMPARE(media::insertTake(file, 5000, take).right(200), QByteArray(200, 'T'));
+    media::TakeSplice splice{folder.filePath("song.wav"), folder.filePath("take.pcm"), positionMs,
+                             folder.filePath("copy.wav")};
+    const std::atomic<bool> going{false};
+    const qint64 afterTake = media::spliceTake(splice, going);
+    QCOMPARE(afterTake, (splitAtByte + keptBytes) / format.blockAlign());
+    const QByteArray copy = readFile(splice.target);
+    const media::WaveLayout layout = media::readWaveLayout(copy);
+    QCOMPARE(layout.dataSize, qint64(samples.size() + keptBytes));
+    QCOMPARE(copy.size(), song.size() + keptBytes);
+    QCOMPARE(qFromLittleEndian<quint32>(copy.constData() + 4), quint32(copy.size() - 8));
+    const QByteArray samplesOut = copy.mid(layout.dataOffset, layout.dataSize);
+    QCOMPARE(samplesOut.left(splitAtByte), samples.left(splitAtByte));
+    QCOMPARE(samplesOut.mid(splitAtByte, keptBytes), QByteArray(keptBytes, 'T'));
+    QCOMPARE(samplesOut.mid(splitAtByte + keptBytes), samples.mid(splitAtByte));
+    // Everything else of the song as it was, around the samples.
+    QCOMPARE(copy.left(4), song.left(4));
+    QCOMPARE(copy.mid(8, layout.dataOffset - 12), song.mid(8, layout.dataOffset - 12));
+    QCOMPARE(copy.mid(layout.dataOffset + layout.dataSize), song.mid(layout.dataOffset + samples.size()));
+    QCOMPARE(readFile(splice.song), song);
+}
+
+void TestMedia::aSpliceThatCannotFinishLeavesNothing()
+{
+    QTemporaryDir folder;
+    media::WaveLayout format;
+    format.channels = 1;
+    format.sampleRate = 8000;
+    format.bitsPerSample = 16;
+    QVERIFY(writeFile(folder.filePath("song.wav"), media::waveFile(format, QByteArray(16000, 'a'))));
+    QVERIFY(writeFile(folder.filePath("take.pcm"), QByteArray(1600, 'T')));
+    media::TakeSplice splice{folder.filePath("song.wav"), folder.filePath("take.pcm"), 500, folder.filePath("copy.wav")};
+
+    const std::atomic<bool> cancelled{true};
+    QVERIFY_THROWS_EXCEPTION(platform::AppError, media::spliceTake(splice, cancelled));
+    QVERIFY(!QFile::exists(splice.target));
+    // A song that is no PCM wave file is refused before anything is made.
+    QVERIFY(writeFile(folder.filePath("song.wav"), QByteArray("RIFF\0\0\0\0WAVEjunk", 16)));
+    const std::atomic<bool> going{false};
+    QVERIFY_THROWS_EXCEPTION(platform::AppError, media::spliceTake(splice, going));
+    QVERIFY(!QFile::exists(splice.target));
 }
 
 void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
