@@ -30,6 +30,9 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -124,6 +127,7 @@ private slots:
     void takeGoesIntoTheSongAtThePosition();
     void aSpliceThatCannotFinishLeavesNothing();
     void foldersOfKilledProgramsGoAtTheNextStart();
+    void recordingOverALargeWaveStaysWithinMemory();
     void theDialogShowsTheTypesByTheirDescriptions();
 };
 
@@ -826,5 +830,131 @@ void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
     QCOMPARE(selected, "MP3 Files(*.mp3)");
 }
 
-TRELVANE_SHELL_TEST_MAIN(TestMedia)
+namespace {
+
+const char* const recordChildArgument = "--record-into";
+
+qint64 statusKilobytes(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The child of the large-wave test: opens the song, records half a second
+// at the position, keeps the take, and says where the copy is and how much
+// its memory grew at the most; it stays until told to go, keeping the copy.
+int recordIntoAsAChild(int argc, char* argv[])
+{
+    app::prepareBrowserEngine();
+    QApplication application(argc, argv);
+    app::prepareToolkit();
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(QString::fromLocal8Bit(argv[2]));
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    if (!device || !QTest::qWaitFor([&] { return device->isReady(); }, 10000))
+        return 2;
+    device->seekTo(QByteArray(argv[3]).toLongLong());
+    if (!QTest::qWaitFor([&] { return device->isSettled(); }, 10000))
+        return 3;
+    samples::ToneIntoMicrophone tone(1000);
+    QTest::qWait(500);
+    // From here the peak counts: the resident size now is its start.
+    QFile clear("/proc/self/clear_refs");
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return 4;
+    clear.close();
+    const qint64 before = statusKilobytes("VmRSS:");
+    control.setCommand("Record");
+    QTest::qWait(500);
+    control.setCommand("Stop");
+    if (!QTest::qWaitFor([&] { return device->isSettled(); }, 60000))
+        return 5;
+    std::printf("copy %s\npeak-growth %lld\n", QFile::encodeName(device->playedFile()).constData(),
+                statusKilobytes("VmHWM:") - before);
+    std::fflush(stdout);
+    char line[16];
+    return std::fgets(line, sizeof line, stdin) ? 0 : 6;
+}
+
+} // namespace
+
+void TestMedia::recordingOverALargeWaveStaysWithinMemory()
+{
+    // A sparse wave of 300 MB: 16-bit mono, with marks of its own on both
+    // sides of where the take goes, 1700 s in.
+    QTemporaryDir folder;
+    const QString song = folder.filePath("large.wav");
+    media::WaveLayout format;
+    format.channels = 1;
+    format.sampleRate = 44100;
+    format.bitsPerSample = 16;
+    const qint64 dataSize = 300LL << 20;
+    const qint64 position = 1700'000;
+    const qint64 split = 44 + position * 44100 / 1000 * 2;
+    const QByteArray markBefore(64 * 1024, 'b'), markAfter(64 * 1024, 'a');
+    {
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray header = media::waveFile(format, {});
+        qToLittleEndian<quint32>(quint32(36 + dataSize), header.data() + 4);
+        qToLittleEndian<quint32>(quint32(dataSize), header.data() + 40);
+        QVERIFY(file.write(header) == 44);
+        QVERIFY(file.resize(44 + dataSize));
+        QVERIFY(file.seek(split - markBefore.size()) && file.write(markBefore) == markBefore.size());
+        QVERIFY(file.write(markAfter) == markAfter.size());
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, QString::number(position)});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 2 ||
+                                 child.state() != QProcess::Running,
+                             120000);
+    const QList<QByteArray> lines = said.trimmed().split('\n');
+    QVERIFY2(lines.size() == 2, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
+    const QString copy = QFile::decodeName(lines[0].mid(5));
+    const qint64 growthKb = lines[1].mid(12).toLongLong();
+    QVERIFY2(growthKb < 48 * 1024, qPrintable(QString("recording grew memory by %1 MB over a %2 MB song")
+                                                  .arg(growthKb / 1024).arg(dataSize >> 20)));
+
+    // The copy: the song up to the position, the take, the rest of the song.
+    QFile spliced(copy);
+    QVERIFY(spliced.open(QIODevice::ReadOnly));
+    const media::WaveLayout layout = media::readWaveLayout(spliced);
+    const qint64 take = layout.dataSize - dataSize;
+    QVERIFY2(take >= 88200 / 4 && take < 88200 * 2, qPrintable(QString("a take of %1 bytes").arg(take)));
+    QCOMPARE(spliced.size(), 44 + dataSize + take);
+    QVERIFY(spliced.seek(split - markBefore.size()));
+    QCOMPARE(spliced.read(markBefore.size()), markBefore);
+    const QByteArray recorded = spliced.read(take);
+    QVERIFY2(std::abs(samples::frequencyOf(recorded, 44100) - 1000) < 20, "the take is the microphone's tone");
+    QCOMPARE(spliced.read(markAfter.size()), markAfter);
+    QVERIFY(spliced.seek(44 + 4096));
+    QCOMPARE(spliced.read(4096), QByteArray(4096, '\0'));
+    spliced.close();
+
+    child.write("done\n");
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(!QFile::exists(copy), "the working copy goes with the device");
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc > 3 && std::strcmp(argv[1], recordChildArgument) == 0)
+        return recordIntoAsAChild(argc, argv);
+    return runShellTest<TestMedia>(argc, argv);
+}
 #include "test_media.moc"
