@@ -27,6 +27,8 @@ using platform::MediaMode;
 namespace {
 
 constexpr qint64 nsPerMs = GST_MSECOND;
+// How long before a frame the decoding that finds it starts at the least.
+constexpr qint64 decodeAhead = GST_SECOND;
 // playbin's flags: what it renders.
 constexpr int playVideo = 1 << 0, playAudio = 1 << 1, playSoftVolume = 1 << 4;
 
@@ -48,6 +50,10 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         m_video = std::make_unique<VideoWindow>(QFileInfo(path).fileName());
         m_video->winId();
         gst().g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
+        connect(m_video.get(), &VideoWindow::frameShown, this, [this] {
+            if (std::exchange(m_stepInFlight, false))
+                continueToFrame(false);
+        });
     }
     gst().g_object_set(m_playbin, "flags", flags, nullptr);
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
@@ -75,6 +81,10 @@ void GstMediaDevice::load(const QString& file)
 {
     m_playedFile = file;
     m_ready = false;
+    m_atEnd = false;
+    m_firstFrameNs = 0;
+    m_frameTarget.reset();
+    m_stepInFlight = false;
     m_playedSinceLoad = false;
     gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
     gst().g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
@@ -115,12 +125,17 @@ qint64 GstMediaDevice::position() const
 {
     if (m_seekingTo)
         return *m_seekingTo;
+    if (m_atEnd)
+        return length();
     if (m_mode == MediaMode::Recording && m_recorder)
         return m_recordStart + m_recorder->recordedMs();
+    // A still picture is where the video stands, whatever the demuxer says.
+    if (m_video && m_mode != MediaMode::Playing && m_video->hasDelivered())
+        return qMax<qint64>(0, m_video->deliveredTime() - m_firstFrameNs) / nsPerMs;
     gint64 ns = 0;
     if (!gst().gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0;
-    return ns / nsPerMs;
+    return qMax<qint64>(0, ns - m_firstFrameNs) / nsPerMs;
 }
 
 qint64 GstMediaDevice::length() const
@@ -140,9 +155,14 @@ void GstMediaDevice::seekTo(qint64 milliseconds)
 
 void GstMediaDevice::seekExactly(qint64 milliseconds)
 {
+    m_atEnd = false;
     m_seekingTo = milliseconds;
     if (!m_ready) {
         m_pendingSeek = milliseconds;
+        return;
+    }
+    if (m_video) {
+        seekToFrameAt(m_firstFrameNs + milliseconds * nsPerMs);
         return;
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -152,20 +172,123 @@ void GstMediaDevice::seekExactly(qint64 milliseconds)
     }
 }
 
+void GstMediaDevice::seekToFrameAt(qint64 streamNs)
+{
+    // Demuxers that cannot seek to a frame exactly (MPEG program streams
+    // above all) still find the key frame before it; from there the video
+    // is decoded forward a frame at a time until the frame at the target
+    // shows. The last frame is found by stepping until the stream ends.
+    m_atEnd = false;
+    m_frameTarget = streamNs;
+    m_stepInFlight = false;
+    m_searchBackoff = 0;
+    // The last frame is searched from a second before where the stream
+    // says it ends: the search steps on from there to the end.
+    m_searchFrom = streamNs;
+    if (streamNs == lastFrame) {
+        gint64 duration = 0;
+        m_searchFrom = gst().gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) && duration > 0
+                           ? m_firstFrameNs + duration
+                           : m_firstFrameNs;
+    }
+    const qint64 keyFrameSearch = streamNs == lastFrame ? m_searchFrom - decodeAhead : streamNs;
+    if (!seekKeyFrameBefore(keyFrameSearch)) {
+        m_frameTarget.reset();
+        m_seekingTo.reset();
+        throw AppError(ErrorCode::DeviceIoError, m_path);
+    }
+}
+
+bool GstMediaDevice::seekKeyFrameBefore(qint64 streamNs)
+{
+    m_justSought = true;
+    // From the very start, the stream is read again as when it was opened:
+    // a seek there can miss the first group of pictures (an MPEG program
+    // stream's first pack, with the only sequence header before the next).
+    if (streamNs <= m_firstFrameNs) {
+        gst().gst_element_set_state(m_playbin, GST_STATE_READY);
+        m_playedSinceLoad = false;
+        return gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    }
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
+                                                 GST_SEEK_FLAG_SNAP_BEFORE);
+    return gst().gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, qMax<qint64>(0, streamNs));
+}
+
+void GstMediaDevice::continueToFrame(bool streamEnded)
+{
+    if (!m_frameTarget)
+        return;
+    const qint64 shown = m_video->deliveredTime();
+    const qint64 halfFrame = m_video->frameDuration() / 2;
+    // After a seek: the decoding must start a second or more before the
+    // target. Some demuxers land past it (an MPEG program stream's clock is
+    // only an estimate of where its pictures lie), and the first pictures
+    // after such a landing may carry a neighbour's time until the next key
+    // frame; a second of pictures decoded forward takes in a key frame of
+    // any usual stream. The search goes further back, twice as far each
+    // time, at worst from the start.
+    const bool landed = std::exchange(m_justSought, false);
+    if (landed && !streamEnded && m_video->hasDelivered() && shown + halfFrame > m_searchFrom - decodeAhead &&
+        m_searchBackoff < std::numeric_limits<qint64>::max()) {
+        m_searchBackoff = m_searchBackoff ? 2 * m_searchBackoff : 2 * decodeAhead;
+        qint64 search = m_searchFrom - m_searchBackoff;
+        if (search <= m_firstFrameNs) {
+            search = m_firstFrameNs;
+            m_searchBackoff = std::numeric_limits<qint64>::max();
+        }
+        if (seekKeyFrameBefore(search))
+            return;
+    }
+    if (streamEnded || !m_video->hasDelivered() || shown + halfFrame >= *m_frameTarget) {
+        m_frameTarget.reset();
+        m_stepInFlight = false;
+        settle();
+        return;
+    }
+    m_stepInFlight = gst().gst_element_send_event(
+        m_playbin, gst().gst_event_new_step(GST_FORMAT_BUFFERS, 1, 1.0, TRUE, FALSE));
+    if (!m_stepInFlight) {
+        m_frameTarget.reset();
+        settle();
+    }
+}
+
+void GstMediaDevice::settle()
+{
+    m_seekingTo.reset();
+    if (m_playWhenSettled) {
+        m_playWhenSettled = false;
+        gst().gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+    }
+}
+
 void GstMediaDevice::stepFrames(int frames)
 {
     if (m_kind != MediaKind::Video)
         throw AppError(ErrorCode::InvalidCall, m_path);
-    if (m_mode == MediaMode::Playing) {
+    const bool wasPlaying = m_mode == MediaMode::Playing;
+    if (wasPlaying) {
         setPipelineState(GST_STATE_PAUSED);
         setMode(MediaMode::Paused);
     }
-    // Frames are counted from the start, so a step lands on a frame's start
+    // Frames are counted from the first, so a step lands on a frame
     // however the position was reached.
     const qint64 frame = m_video->frameDuration();
-    const qint64 index = qMax<qint64>(0, (position() * nsPerMs + frame / 2) / frame + frames);
+    const qint64 shown = m_video->hasDelivered() ? m_video->deliveredTime() - m_firstFrameNs
+                                                 : position() * nsPerMs;
+    const qint64 index = qMax<qint64>(0, (shown + frame / 2) / frame + frames);
     m_video->show();
-    seekExactly(index * frame / nsPerMs + (index * frame % nsPerMs ? 1 : 0));
+    m_seekingTo = index * frame / nsPerMs;
+    if (frames == 1 && !wasPlaying && m_ready && !m_frameTarget && m_video->hasDelivered()) {
+        // The next frame is the next one decoded: no seek.
+        m_frameTarget = m_searchFrom = m_firstFrameNs + index * frame;
+        m_searchBackoff = 0;
+        m_justSought = false;
+        continueToFrame(false);
+        return;
+    }
+    seekToFrameAt(m_firstFrameNs + index * frame);
 }
 
 void GstMediaDevice::send(MediaCommand command)
@@ -192,8 +315,13 @@ void GstMediaDevice::send(MediaCommand command)
         if (finishRecording())
             return sendWhileSplicing(command);
         setPipelineState(GST_STATE_PAUSED);
-        if (m_kind != MediaKind::Sequencer && length() > 0)
+        if (m_video && m_ready) {
+            m_seekingTo = length();
+            seekToFrameAt(lastFrame);
+        } else if (length() > 0) {
+            // A MIDI sequence too: its end is where Play then finds nothing left.
             seekExactly(length());
+        }
         setMode(MediaMode::Stopped);
         return;
     case MediaCommand::Play:
@@ -371,6 +499,7 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_STEP_DONE:
     case GST_MESSAGE_ASYNC_DONE: {
         auto* device = static_cast<GstMediaDevice*>(self);
         // Handled on the interface thread; a message still on its way when
@@ -391,6 +520,9 @@ void GstMediaDevice::handle(GstMessage* message)
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+        // Played to the end, the device stands there, whatever the stream's
+        // position reads after its end.
+        m_atEnd = true;
         if (m_mode == MediaMode::Playing)
             setMode(MediaMode::Stopped);
         break;
@@ -403,18 +535,40 @@ void GstMediaDevice::handle(GstMessage* message)
     case GST_MESSAGE_ASYNC_DONE:
         if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
             break;
-        m_seekingTo.reset();
         if (!m_ready) {
             m_ready = true;
+            // Positions count from the first picture, whenever the stream's
+            // clock started.
+            if (m_video && m_video->hasDelivered())
+                m_firstFrameNs = m_video->deliveredTime();
+            m_seekingTo.reset();
             if (auto seek = std::exchange(m_pendingSeek, std::nullopt))
                 seekExactly(*seek == endPosition ? length() : *seek);
             emit ready();
+            if (!m_seekingTo)
+                settle();
+            break;
         }
-        if (m_playWhenSettled && !m_seekingTo) {
-            m_playWhenSettled = false;
-            gst().gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+        // A seek to a frame goes on from its key frame; steps go on as
+        // their pictures arrive.
+        if (m_frameTarget) {
+            if (!m_stepInFlight)
+                continueToFrame(false);
+            break;
         }
+        settle();
         break;
+    case GST_MESSAGE_STEP_DONE: {
+        GstFormat format;
+        guint64 amount = 0, duration = 0;
+        gdouble rate = 0;
+        gboolean flush = FALSE, intermediate = FALSE, ended = FALSE;
+        gst().gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration,
+                                          &ended);
+        if (ended && m_stepInFlight)
+            continueToFrame(true);
+        break;
+    }
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include "platform/MediaDevice.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -59,6 +60,12 @@ private:
     void setMode(platform::MediaMode mode);
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
+    // Shows the video's frame at that stream time (or its last frame).
+    void seekToFrameAt(qint64 streamNs);
+    bool seekKeyFrameBefore(qint64 streamNs);
+    void continueToFrame(bool streamEnded);
+    // Where a seek or a step ends: Play waiting for it goes ahead.
+    void settle();
     void startRecording();
     // Ends a take, if one is being recorded, and starts splicing it into a
     // new working copy: true if so. A take that could not be written whole
@@ -77,11 +84,21 @@ private:
     std::unique_ptr<VideoWindow> m_video;
     QString m_playedFile;
     bool m_recordable = false;
+    bool m_atEnd = false;
     bool m_ready = false;
     bool m_playedSinceLoad = false;
     // Play was pressed while a position was still being taken up.
     bool m_playWhenSettled = false;
     std::optional<qint64> m_pendingSeek;
+    // Video: the stream time of the first picture, from which positions
+    // count; the frame being sought, and whether a step is on its way.
+    static constexpr qint64 lastFrame = std::numeric_limits<qint64>::max();
+    qint64 m_firstFrameNs = 0;
+    std::optional<qint64> m_frameTarget;
+    bool m_stepInFlight = false;
+    qint64 m_searchBackoff = 0;
+    qint64 m_searchFrom = 0; // the target, or where the last frame is thought to be
+    bool m_justSought = false;
     std::optional<qint64> m_seekingTo;
     qint64 m_recordStart = 0;
     std::unique_ptr<TakeRecorder> m_recorder;

@@ -36,6 +36,11 @@ namespace media {
     X(gstreamer, gst_element_query_position)                                                      \
     X(gstreamer, gst_element_query_duration)                                                      \
     X(gstreamer, gst_element_seek_simple)                                                         \
+    X(gstreamer, gst_element_send_event)                                                          \
+    X(gstreamer, gst_event_new_step)                                                              \
+    X(gstreamer, gst_message_parse_step_done)                                                     \
+    X(gstreamer, gst_sample_get_segment)                                                          \
+    X(gstreamer, gst_segment_to_stream_time)                                                      \
     X(gstreamer, gst_bus_set_sync_handler)                                                        \
     X(gstreamer, gst_sample_get_buffer)                                                           \
     X(gstreamer, gst_sample_get_caps)                                                             \

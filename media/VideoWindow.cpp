@@ -37,6 +37,11 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
             window->setFrameDuration(
                 static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
     }
+    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
+    const GstSegment* segment = gst().gst_sample_get_segment(sample);
+    if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer))
+        window->setDeliveredTime(static_cast<qint64>(
+            gst().gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))));
     const QImage frame = frameOf(sample);
     unrefMiniObject(sample);
     if (!frame.isNull())
@@ -78,6 +83,7 @@ void VideoWindow::showFrame(const QImage& frame)
     m_frame = frame;
     ++m_framesShown;
     update();
+    emit frameShown();
 }
 
 void VideoWindow::paintEvent(QPaintEvent*)

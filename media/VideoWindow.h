@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <limits>
 
 typedef struct _GstElement GstElement;
 
@@ -23,6 +24,17 @@ public:
     // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
     qint64 frameDuration() const { return m_frameNs; }
     void setFrameDuration(qint64 ns) { m_frameNs = ns; }
+    // The stream time (nanoseconds) of the picture the sink handed over
+    // last, noPicture before the first; set from GStreamer's thread before
+    // the picture is on its way to the window.
+    static constexpr qint64 noPicture = std::numeric_limits<qint64>::min();
+    qint64 deliveredTime() const { return m_deliveredNs; }
+    bool hasDelivered() const { return m_deliveredNs != noPicture; }
+    void setDeliveredTime(qint64 ns) { m_deliveredNs = ns; }
+
+signals:
+    // A picture from the sink reached the window.
+    void frameShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +44,7 @@ private:
     QImage m_frame;
     int m_framesShown = 0;
     std::atomic<qint64> m_frameNs{40'000'000};
+    std::atomic<qint64> m_deliveredNs{noPicture};
 };
 
 // The sink a player hands its decoded pictures to: each one, the preroll

@@ -1,6 +1,7 @@
 #include "MediaSamples.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 
 #include <QtEndian>
@@ -84,6 +85,45 @@ bool makeMpeg(const QString& path, QString* why)
                                       "mpeg2enc format=3 ! mpegvideoparse ! avmux_vob ! filesink location=\"%1\"")
                            .arg(path),
                        why);
+}
+
+bool makeNumberedVideo(const QString& path, const QString& kind, QString* why)
+{
+    QStringList encoding;
+    if (kind == QLatin1String("mpeg"))
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg1video"), QStringLiteral("-f"),
+                               QStringLiteral("mpeg")};
+    else if (kind == QLatin1String("vob"))
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-f"),
+                               QStringLiteral("vob")};
+    else
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-vtag"),
+                               QStringLiteral("XVID"), QStringLiteral("-f"), QStringLiteral("avi")};
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("color=black:s=320x240:r=25:d=2,format=gray,"
+                                            "geq=lum='255*mod(floor(N/pow(2\\,floor(X/40)))\\,2)'"),
+                             QStringLiteral("-q:v"), QStringLiteral("2")} +
+                     encoding + QStringList{path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        *why = QStringLiteral("ffmpeg (from Debian's ffmpeg package) could not make %1: %2")
+                   .arg(path, QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + ffmpeg.errorString());
+        return false;
+    }
+    return true;
+}
+
+int frameNumberShown(const QImage& frame)
+{
+    if (frame.width() < 320 || frame.height() < 240)
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (qGray(frame.pixel(bit * 40 + 20, 120)) > 128)
+            number |= 1 << bit;
+    return number;
 }
 
 QByteArray midiFile()

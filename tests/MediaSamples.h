@@ -4,6 +4,7 @@
 // hears and feeds them: everything through GStreamer, nothing downloaded.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,15 @@ bool makeMp3(const QString& path, QString* why);
 // MPEG-2 in an MPEG program stream.
 bool makeAvi(const QString& path, QString* why);
 bool makeMpeg(const QString& path, QString* why);
+// Two seconds at 25 frames a second, 320 x 240, muxed by ffmpeg as other
+// programs mux them ("mpeg": an MPEG-1 system stream; "vob": an MPEG-2
+// program stream; "xvid": MPEG-4 Part 2 in AVI, tagged XVID). Each frame
+// shows its own number in binary: eight columns, 40 pixels wide, white for
+// a one, the lowest bit at the left.
+bool makeNumberedVideo(const QString& path, const QString& kind, QString* why);
+// The number a frame of such a video shows; -1 for no frame.
+int frameNumberShown(const QImage& frame);
+
 // A standard MIDI file: four quarter notes at 120 beats a minute.
 QByteArray midiFile();
 

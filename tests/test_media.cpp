@@ -117,6 +117,8 @@ private slots:
     void playAnswersAtOnceHoweverLongTheFileSatOpen_data();
     void playAnswersAtOnceHoweverLongTheFileSatOpen();
     void seeksExactlyAndStepsFrames();
+    void stepsOneFrameOnOthersStreams_data();
+    void stepsOneFrameOnOthersStreams();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
     void recordIsOfferedOnlyOnWavesItRecordsInto_data();
@@ -394,12 +396,15 @@ void TestMedia::devicePlaysForReal()
     QTest::mouseClick(control.button("Prev"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() < 60, "Prev goes back to the start", 5000);
-    if (kind != MediaKind::Sequencer) {
-        QTRY_VERIFY(device->length() > 1500);
-        QTest::mouseClick(control.button("Next"), Qt::LeftButton);
-        QCOMPARE(device->mode(), MediaMode::Stopped);
-        QTRY_VERIFY2_WITH_TIMEOUT(device->position() > device->length() - 100, "Next goes to the end", 5000);
-    }
+    QTRY_VERIFY(device->length() > 1500);
+    QTest::mouseClick(control.button("Next"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->isSettled() && device->position() > device->length() - 100, "Next goes to the end",
+                              5000);
+    // From the end, Play finds nothing left to play.
+    QTest::mouseClick(control.button("Play"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(device->mode(), MediaMode::Stopped, 3000);
+    QVERIFY2(device->position() > device->length() - 100, qPrintable(QString("at %1 of %2").arg(device->position()).arg(device->length())));
     QVERIFY(!control.button("Eject")->isEnabled());
 }
 
@@ -479,6 +484,50 @@ void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto()
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
     QVERIFY(control.button("Play")->isEnabled());
     QCOMPARE(control.button("Record")->isEnabled(), recordable);
+}
+
+void TestMedia::stepsOneFrameOnOthersStreams_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("MPEG-1 system stream") << "mpeg";
+    QTest::newRow("MPEG-2 program stream") << "vob";
+    QTest::newRow("XviD AVI") << "xvid";
+}
+
+void TestMedia::stepsOneFrameOnOthersStreams()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("numbered." + kind);
+    QString why;
+    QVERIFY2(samples::makeNumberedVideo(clip, kind, &why), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    control.setCommand("Open");
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QCOMPARE(device->kind(), MediaKind::Video);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_COMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0);
+
+    // Each press, and the frame it must show.
+    const QList<std::pair<QString, int>> presses{
+        {"Seek 1000", 25}, {"Step", 26}, {"Step", 27}, {"Back", 26}, {"Back", 25}, {"Prev", 0},
+        {"Step", 1},       {"Step", 2},  {"Back", 1},  {"Next", 49}, {"Back", 48}, {"Step", 49},
+    };
+    QStringList went;
+    for (const auto& [press, frame] : presses) {
+        if (press.startsWith("Seek"))
+            device->seekTo(press.mid(5).toLongLong());
+        else
+            control.setCommand(press);
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
+        QTest::qWait(50); // the last picture reaches the window
+        const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
+        went << QString("%1 -> %2").arg(press).arg(shown);
+        QVERIFY2(shown == frame, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(frame)));
+    }
 }
 
 void TestMedia::seeksExactlyAndStepsFrames()
