@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -23,6 +25,7 @@
 #include <gst/gst.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -190,6 +193,82 @@ double longestStallMs(TimedApplication& application, media::MultimediaControl& c
     return application.longest;
 }
 
+// The reference: gst-play-1.0 started on the file, from its process start to
+// the first sound on the speaker.
+double gstPlayToSoundMs(Ear& ear, const QString& file)
+{
+    settle(300);
+    ear.arm();
+    QProcess player;
+    const Clock::time_point start = Clock::now();
+    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"), file});
+    const bool heard = waitFor([&] { return ear.heard(); });
+    player.kill();
+    player.waitForFinished();
+    return heard ? std::chrono::duration<double, std::milli>(ear.heardAt() - start).count() : -1;
+}
+
+// The reference for video: gst-play-1.0 writing its pictures to a pipe, from
+// its process start to the first picture's first byte.
+double gstPlayToFrameMs(const QString& file)
+{
+    QProcess player;
+    const Clock::time_point start = Clock::now();
+    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"),
+                                                  QStringLiteral("--videosink=fdsink fd=1"), file});
+    const bool shown = waitFor([&] { return player.bytesAvailable() > 0; });
+    const double ms = msSince(start);
+    player.kill();
+    player.waitForFinished();
+    return shown ? ms : -1;
+}
+
+qint64 residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Resident memory grown over 20 Open, Play, Stop, Close cycles, after a
+// first cycle that loads what any file needs.
+double growthOverCyclesKb(media::MultimediaControl& control, const QString& file)
+{
+    const auto cycle = [&] {
+        control.setFileName(file);
+        control.setCommand(QStringLiteral("Open"));
+        control.setCommand(QStringLiteral("Play"));
+        settle(150);
+        control.setCommand(QStringLiteral("Stop"));
+        control.setCommand(QStringLiteral("Close"));
+        settle(50);
+    };
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    settle(300);
+    const qint64 before = residentKilobytes();
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    settle(300);
+    return double(residentKilobytes() - before);
+}
+
+double cpuSecondsOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // After the command's name in parentheses: utime and stime are the
+    // 12th and 13th fields.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -226,17 +305,29 @@ int main(int argc, char* argv[])
     auto ear = std::make_unique<Ear>();
     settle(500);
     constexpr int runs = 9;
+    // Interleaved, the program's run and the reference's, so that both meet
+    // the machine in the same state.
     for (const char* name : {"song.wav", "song.mp3", "song.mid"}) {
-        QList<double> times;
-        for (int i = 0; i < runs; ++i)
+        QList<double> times, reference;
+        for (int i = 0; i < runs; ++i) {
             times << openToSoundMs(control, *ear, path(name));
-        std::printf("open to first audible sound, %s: median %.1f ms over %d runs\n", name, median(times), runs);
+            control.setCommand(QStringLiteral("Close"));
+            reference << gstPlayToSoundMs(*ear, path(name));
+        }
+        std::printf("open and play to first audible sound, %s: median %.1f ms; gst-play-1.0 from its start: "
+                    "%.1f ms; ratio %.2f (goal: at most 1.0)\n",
+                    name, median(times), median(reference), median(times) / median(reference));
     }
     for (const char* name : {"clip.avi", "clip.mpg"}) {
-        QList<double> times;
-        for (int i = 0; i < runs; ++i)
+        QList<double> times, reference;
+        for (int i = 0; i < runs; ++i) {
             times << openToFrameMs(control, path(name));
-        std::printf("open to first video frame, %s: median %.1f ms over %d runs\n", name, median(times), runs);
+            control.setCommand(QStringLiteral("Close"));
+            reference << gstPlayToFrameMs(path(name));
+        }
+        std::printf("open and play to first video frame, %s: median %.1f ms; gst-play-1.0 from its start: "
+                    "%.1f ms; ratio %.2f (goal: at most 1.0)\n",
+                    name, median(times), median(reference), median(times) / median(reference));
     }
     for (const char* name : {"song.mp3", "clip.mpg"}) {
         QList<double> stalls;
@@ -256,7 +347,26 @@ int main(int argc, char* argv[])
     const Clock::time_point start = Clock::now();
     settle(1500);
     const double cpu = cpuSeconds() - cpuBefore;
-    std::printf("CPU while an MP3 plays: %.1f %% of one core\n", 100.0 * cpu / (msSince(start) / 1000.0));
+    const double cpuShare = 100.0 * cpu / (msSince(start) / 1000.0);
     control.setCommand(QStringLiteral("Close"));
+    settle(300);
+    QProcess player;
+    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"),
+                                                  path("song.mp3")});
+    player.waitForStarted();
+    settle(700);
+    const double referenceBefore = cpuSecondsOf(player.processId());
+    const Clock::time_point referenceStart = Clock::now();
+    settle(1000);
+    const double referenceCpu = cpuSecondsOf(player.processId()) - referenceBefore;
+    const double referenceShare = 100.0 * referenceCpu / (msSince(referenceStart) / 1000.0);
+    player.kill();
+    player.waitForFinished();
+    std::printf("CPU while an MP3 plays: %.1f %% of one core; gst-play-1.0: %.1f %%; ratio %.2f (goal: at most 1.2)\n",
+                cpuShare, referenceShare, referenceShare > 0 ? cpuShare / referenceShare : 0.0);
+
+    for (const char* name : {"song.mp3", "clip.mpg", "song.wav"})
+        std::printf("memory grown over 20 open, play, stop and close cycles, %s: %.0f kB (goal: at most 1024 kB)\n",
+                    name, growthOverCyclesKb(control, path(name)));
     return 0;
 }

@@ -72,6 +72,9 @@ GstMediaDevice::~GstMediaDevice()
     m_recorder.reset();
     gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
+    // What is still on the bus goes with it: its messages name the
+    // pipeline's elements, and would keep the whole pipeline alive.
+    gst().gst_bus_set_flushing(bus, TRUE);
     gst().gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst().gst_object_unref(bus);
     gst().gst_object_unref(m_playbin);
@@ -512,11 +515,23 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
     default:
         break;
     }
-    return GST_BUS_DROP;
+    // Passed on to the bus's queue, which the interface thread empties:
+    // messages dropped here are never freed by this GStreamer, and they
+    // hold the whole pipeline.
+    return GST_BUS_PASS;
+}
+
+void GstMediaDevice::discardQueuedMessages()
+{
+    GstBus* bus = gst().gst_element_get_bus(m_playbin);
+    while (GstMessage* queued = gst().gst_bus_pop(bus))
+        unrefMiniObject(queued);
+    gst().gst_object_unref(bus);
 }
 
 void GstMediaDevice::handle(GstMessage* message)
 {
+    discardQueuedMessages();
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
         gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);

@@ -75,6 +75,7 @@ private:
     void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
     void sendWhileSplicing(platform::MediaCommand command);
     void handle(GstMessage* message);
+    void discardQueuedMessages();
     static int onBusMessage(void* bus, GstMessage* message, void* self);
 
     QString m_path;

@@ -42,6 +42,8 @@ namespace media {
     X(gstreamer, gst_sample_get_segment)                                                          \
     X(gstreamer, gst_segment_to_stream_time)                                                      \
     X(gstreamer, gst_bus_set_sync_handler)                                                        \
+    X(gstreamer, gst_bus_set_flushing)                                                            \
+    X(gstreamer, gst_bus_pop)                                                                     \
     X(gstreamer, gst_sample_get_buffer)                                                           \
     X(gstreamer, gst_sample_get_caps)                                                             \
     X(gstreamer, gst_buffer_map)                                                                  \
