@@ -89,23 +89,35 @@ bool makeMpeg(const QString& path, QString* why)
 
 bool makeNumberedVideo(const QString& path, const QString& kind, QString* why)
 {
+    QString size = QStringLiteral("320x240");
     QStringList encoding;
-    if (kind == QLatin1String("mpeg"))
-        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg1video"), QStringLiteral("-f"),
-                               QStringLiteral("mpeg")};
-    else if (kind == QLatin1String("vob"))
-        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-f"),
-                               QStringLiteral("vob")};
-    else
+    if (kind == QLatin1String("mpeg")) {
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg1video"), QStringLiteral("-q:v"),
+                               QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("mpeg")};
+    } else if (kind == QLatin1String("vob")) {
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-q:v"),
+                               QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("vob")};
+    } else if (kind == QLatin1String("dvd")) {
+        // As a DVD holds it: PAL MPEG-2 with B-frames, and its sound.
+        size = QStringLiteral("720x576");
+        encoding = QStringList{QStringLiteral("-target"), QStringLiteral("pal-dvd")};
+    } else {
         encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-vtag"),
-                               QStringLiteral("XVID"), QStringLiteral("-f"), QStringLiteral("avi")};
+                               QStringLiteral("XVID"), QStringLiteral("-q:v"), QStringLiteral("2"),
+                               QStringLiteral("-f"), QStringLiteral("avi")};
+    }
+    const int column = size.section(QLatin1Char('x'), 0, 0).toInt() / 8;
+    QStringList inputs{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("color=black:s=%1:r=25:d=2,format=gray,"
+                                      "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%2)))\\,2)'")
+                           .arg(size)
+                           .arg(column)};
+    if (kind == QLatin1String("dvd"))
+        inputs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+               << QStringLiteral("sine=frequency=440:duration=2:sample_rate=48000");
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("color=black:s=320x240:r=25:d=2,format=gray,"
-                                            "geq=lum='255*mod(floor(N/pow(2\\,floor(X/40)))\\,2)'"),
-                             QStringLiteral("-q:v"), QStringLiteral("2")} +
+                 QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")} + inputs +
                      encoding + QStringList{path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         *why = QStringLiteral("ffmpeg (from Debian's ffmpeg package) could not make %1: %2")
@@ -117,11 +129,12 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why)
 
 int frameNumberShown(const QImage& frame)
 {
-    if (frame.width() < 320 || frame.height() < 240)
+    if (frame.width() < 8 || frame.height() < 2)
         return -1;
+    const int column = frame.width() / 8;
     int number = 0;
     for (int bit = 0; bit < 8; ++bit)
-        if (qGray(frame.pixel(bit * 40 + 20, 120)) > 128)
+        if (qGray(frame.pixel(bit * column + column / 2, frame.height() / 2)) > 128)
             number |= 1 << bit;
     return number;
 }

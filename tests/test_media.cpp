@@ -491,6 +491,7 @@ void TestMedia::stepsOneFrameOnOthersStreams_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("MPEG-1 system stream") << "mpeg";
     QTest::newRow("MPEG-2 program stream") << "vob";
+    QTest::newRow("DVD: PAL MPEG-2 with B-frames and sound") << "dvd";
     QTest::newRow("XviD AVI") << "xvid";
 }
 
@@ -498,7 +499,7 @@ void TestMedia::stepsOneFrameOnOthersStreams()
 {
     QFETCH(QString, kind);
     QTemporaryDir folder;
-    const QString clip = folder.filePath("numbered." + kind);
+    const QString clip = folder.filePath("numbered." + QString(kind == "dvd" ? "vob" : kind));
     QString why;
     QVERIFY2(samples::makeNumberedVideo(clip, kind, &why), qPrintable(why));
     QWidget host;
