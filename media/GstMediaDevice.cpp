@@ -541,12 +541,22 @@ void GstMediaDevice::handle(GstMessage* message)
         if (m_mode == MediaMode::Playing)
             setMode(MediaMode::Stopped);
         break;
-    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* details = nullptr;
+        gst().gst_message_parse_error(message, &error, &details);
+        m_failure = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
+                                                  QString::fromUtf8(details ? details : ""));
+        gst().g_clear_error(&error);
+        gst().g_free(details);
         m_recorder.reset();
+        m_frameTarget.reset();
+        m_stepInFlight = false;
         gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
         setMode(MediaMode::Stopped);
         emit failed();
         break;
+    }
     case GST_MESSAGE_ASYNC_DONE:
         if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
             break;

@@ -46,6 +46,8 @@ public:
     QString playedFile() const { return m_playedFile; }
     // Whether the device has its first buffers and can play at once.
     bool isReady() const { return m_ready; }
+    // GStreamer's account of the error that made the device fail, if one did.
+    QString failure() const { return m_failure; }
     // Ready, no seek under way and no take being kept: the position is
     // where it will stay.
     bool isSettled() const { return m_ready && !m_seekingTo && !m_splicing; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<VideoWindow> m_video;
     QString m_playedFile;
     bool m_recordable = false;
+    QString m_failure;
     bool m_atEnd = false;
     bool m_ready = false;
     bool m_playedSinceLoad = false;

@@ -17,6 +17,7 @@ namespace media {
 // the first use, which keeps that work and its memory out of every start.
 #define TRELVANE_GST_FUNCTIONS(X)                                                                  \
     X(glib, g_clear_error)                                                                        \
+    X(glib, g_free)                                                                               \
     X(gobject, g_object_set)                                                                      \
     X(gstreamer, gst_init_check)                                                                  \
     X(gstreamer, gst_parse_launch)                                                                \
@@ -39,6 +40,7 @@ namespace media {
     X(gstreamer, gst_element_send_event)                                                          \
     X(gstreamer, gst_event_new_step)                                                              \
     X(gstreamer, gst_message_parse_step_done)                                                     \
+    X(gstreamer, gst_message_parse_error)                                                         \
     X(gstreamer, gst_sample_get_segment)                                                          \
     X(gstreamer, gst_segment_to_stream_time)                                                      \
     X(gstreamer, gst_bus_set_sync_handler)                                                        \

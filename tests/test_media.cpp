@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QFileDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QtEndian>
@@ -506,8 +507,11 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(clip);
     control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    // A device that fails is closed by the control: it must not fail here.
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
+    QString failure;
+    connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
     QCOMPARE(device->kind(), MediaKind::Video);
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
     QTRY_COMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0);
@@ -523,8 +527,9 @@ void TestMedia::stepsOneFrameOnOthersStreams()
             device->seekTo(press.mid(5).toLongLong());
         else
             control.setCommand(press);
-        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!device || device->isSettled(), 10000);
         QTest::qWait(50); // the last picture reaches the window
+        QVERIFY2(device && failure.isEmpty(), qPrintable(went.join(", ") + ", then " + press + ": the device failed: " + failure));
         const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
         went << QString("%1 -> %2").arg(press).arg(shown);
         QVERIFY2(shown == frame, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(frame)));
