@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace media {
 
 namespace {
@@ -45,7 +47,7 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
     const QImage frame = frameOf(sample);
     unrefMiniObject(sample);
     if (!frame.isNull())
-        QMetaObject::invokeMethod(window, [window, frame] { window->showFrame(frame); }, Qt::QueuedConnection);
+        window->offerFrame(frame);
     return GST_FLOW_OK;
 }
 
@@ -74,6 +76,25 @@ VideoWindow::VideoWindow(const QString& title)
     setWindowTitle(title);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(160, 120);
+}
+
+void VideoWindow::offerFrame(const QImage& frame)
+{
+    // One picture waits at most: when the interface thread falls behind,
+    // a newer picture takes the waiting one's place instead of queueing
+    // behind it (a DVD's picture is 1.6 MB).
+    std::lock_guard<std::mutex> lock(m_offerMutex);
+    const bool waiting = !m_offered.isNull();
+    m_offered = frame;
+    if (!waiting)
+        QMetaObject::invokeMethod(this, [this] {
+            QImage next;
+            {
+                std::lock_guard<std::mutex> lock(m_offerMutex);
+                next = std::exchange(m_offered, QImage());
+            }
+            showFrame(next);
+        }, Qt::QueuedConnection);
 }
 
 void VideoWindow::showFrame(const QImage& frame)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 #include <limits>
 
 typedef struct _GstElement GstElement;
@@ -19,6 +20,8 @@ public:
     explicit VideoWindow(const QString& title);
 
     void showFrame(const QImage& frame);
+    // From GStreamer's thread: the picture is shown on the interface thread.
+    void offerFrame(const QImage& frame);
     int framesShown() const { return m_framesShown; }
     QImage lastFrame() const { return m_frame; }
     // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
@@ -42,6 +45,8 @@ protected:
 
 private:
     QImage m_frame;
+    std::mutex m_offerMutex;
+    QImage m_offered;
     int m_framesShown = 0;
     std::atomic<qint64> m_frameNs{40'000'000};
     std::atomic<qint64> m_deliveredNs{noPicture};
