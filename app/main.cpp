@@ -1,4 +1,5 @@
 #include "BrowserPane.h"
+#include "EngineNoiseFilter.h"
 #include "Module1.h"
 #include "Startup.h"
 #include "UserFolder.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString sharedData = takeSharedData(argc, argv);
+    app::filterEngineNoise();
     app::prepareBrowserEngine();
     QApplication application(argc, argv);
     app::prepareToolkit();
