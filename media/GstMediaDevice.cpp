@@ -56,6 +56,9 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         });
     }
     gst().g_object_set(m_playbin, "flags", flags, nullptr);
+    m_searchWatchdog.setSingleShot(true);
+    m_searchWatchdog.setInterval(searchPatienceMs);
+    connect(&m_searchWatchdog, &QTimer::timeout, this, [this] { searchHeardNothing(); });
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
     gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this,
                                    nullptr);
@@ -86,9 +89,9 @@ void GstMediaDevice::load(const QString& file)
     m_ready = false;
     m_atEnd = false;
     m_firstFrameNs = 0;
-    m_frameTarget.reset();
-    m_stepInFlight = false;
+    abandonFrameSearch();
     m_playedSinceLoad = false;
+    ++m_seekGeneration;
     gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
     gst().g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
     // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
@@ -100,10 +103,13 @@ void GstMediaDevice::restartFromReady()
     // A stream prerolled at the load and left so has its sound output
     // waiting since then: played from there, the first sound would come as
     // late as the file sat open. Through READY the output starts afresh;
-    // the position is taken up again once prerolled.
+    // the position is taken up again once prerolled (a frame still being
+    // sought is that position).
     const qint64 from = m_ready ? position() : m_pendingSeek.value_or(0);
+    ++m_seekGeneration;
     gst().gst_element_set_state(m_playbin, GST_STATE_READY);
     m_ready = false;
+    abandonFrameSearch();
     m_seekingTo.reset();
     m_pendingSeek.reset();
     if (from > 0)
@@ -169,6 +175,7 @@ void GstMediaDevice::seekExactly(qint64 milliseconds)
         return;
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    ++m_seekGeneration;
     if (!gst().gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
         m_seekingTo.reset();
         throw AppError(ErrorCode::DeviceIoError, m_path);
@@ -181,12 +188,13 @@ void GstMediaDevice::seekToFrameAt(qint64 streamNs)
     // above all) still find the key frame before it; from there the video
     // is decoded forward a frame at a time until the frame at the target
     // shows. The last frame is found by stepping until the stream ends.
+    const bool searching = m_frameTarget.has_value();
+    m_stepsAfterLastFrame = 0;
     m_atEnd = false;
     m_frameTarget = streamNs;
-    m_stepInFlight = false;
     m_searchBackoff = 0;
-    // The last frame is searched from a second before where the stream
-    // says it ends: the search steps on from there to the end.
+    // The last frame is searched from where the stream says it ends: the
+    // search steps on from before there to the end.
     m_searchFrom = streamNs;
     if (streamNs == lastFrame) {
         gint64 duration = 0;
@@ -194,17 +202,41 @@ void GstMediaDevice::seekToFrameAt(qint64 streamNs)
                            ? m_firstFrameNs + duration
                            : m_firstFrameNs;
     }
-    const qint64 keyFrameSearch = streamNs == lastFrame ? m_searchFrom - decodeAhead : streamNs;
-    if (!seekKeyFrameBefore(keyFrameSearch)) {
+    // A search under way takes up the new frame when its seek lands or its
+    // step arrives: a seek now would meet the pipeline halfway through the
+    // last one (a restart from the start cannot be sought in at all).
+    if (searching) {
+        m_retarget = true;
+        return;
+    }
+    m_stepInFlight = false;
+    if (!startFrameSearch()) {
         m_frameTarget.reset();
         m_seekingTo.reset();
         throw AppError(ErrorCode::DeviceIoError, m_path);
     }
 }
 
+bool GstMediaDevice::startFrameSearch()
+{
+    // From two seconds before the frame: a seek by an MPEG stream's clock
+    // lands half a second or so after where it was asked to, and the
+    // decoding must start a second or more before the frame; near the end,
+    // the seek must land before the last key frame.
+    m_searchBackoff = 0;
+    return searchFurtherBack();
+}
+
 bool GstMediaDevice::seekKeyFrameBefore(qint64 streamNs)
 {
+    m_searchBackWhenSettled = false;
     m_justSought = true;
+    // A step still on its way is dropped with the flush.
+    m_stepInFlight = false;
+    ++m_seekGeneration;
+    m_searchWatchdog.start();
+    if (m_video)
+        m_deliveriesAtSeek = m_video->deliveries();
     // From the very start, the stream is read again as when it was opened:
     // a seek there can miss the first group of pictures (an MPEG program
     // stream's first pack, with the only sequence header before the next).
@@ -222,39 +254,108 @@ void GstMediaDevice::continueToFrame(bool streamEnded)
 {
     if (!m_frameTarget)
         return;
+    m_searchRetried = false;
     const qint64 shown = m_video->deliveredTime();
     const qint64 halfFrame = m_video->frameDuration() / 2;
+    // A frame asked for while the search was under way: from here by
+    // stepping if it lies a little ahead, otherwise from its key frame.
+    if (std::exchange(m_retarget, false)) {
+        const bool landing = m_justSought;
+        const bool stepsAhead = *m_frameTarget != lastFrame && !streamEnded && m_video->hasDelivered() &&
+                                shown + halfFrame <= *m_frameTarget && *m_frameTarget - shown <= 2 * decodeAhead;
+        if (!stepsAhead || (landing && m_video->deliveries() == m_deliveriesAtSeek)) {
+            if (!startFrameSearch())
+                endFrameSearch();
+            return;
+        }
+    }
     // After a seek: the decoding must start a second or more before the
     // target. Some demuxers land past it (an MPEG program stream's clock is
     // only an estimate of where its pictures lie), and the first pictures
     // after such a landing may carry a neighbour's time until the next key
     // frame; a second of pictures decoded forward takes in a key frame of
-    // any usual stream. The search goes further back, twice as far each
-    // time, at worst from the start.
-    const bool landed = std::exchange(m_justSought, false);
-    if (landed && !streamEnded && m_video->hasDelivered() && shown + halfFrame > m_searchFrom - decodeAhead &&
-        m_searchBackoff < std::numeric_limits<qint64>::max()) {
-        m_searchBackoff = m_searchBackoff ? 2 * m_searchBackoff : 2 * decodeAhead;
-        qint64 search = m_searchFrom - m_searchBackoff;
-        if (search <= m_firstFrameNs) {
-            search = m_firstFrameNs;
-            m_searchBackoff = std::numeric_limits<qint64>::max();
-        }
-        if (seekKeyFrameBefore(search))
+    // any usual stream. A landing with no picture of its own came too close
+    // to the end, where the stream ended before the next key frame.
+    if (std::exchange(m_justSought, false)) {
+        const bool noPictureSinceSeek = m_video->deliveries() == m_deliveriesAtSeek;
+        // The last frame is found by stepping to the end from any picture.
+        const bool pastTarget = *m_frameTarget != lastFrame && shown + halfFrame > m_searchFrom - decodeAhead;
+        if ((noPictureSinceSeek || pastTarget) && searchFurtherBack())
             return;
+        if (noPictureSinceSeek) {
+            // Not even from the start: the picture shown stays.
+            endFrameSearch();
+            return;
+        }
     }
     if (streamEnded || !m_video->hasDelivered() || shown + halfFrame >= *m_frameTarget) {
-        m_frameTarget.reset();
-        m_stepInFlight = false;
-        settle();
+        endFrameSearch();
         return;
     }
+    m_searchWatchdog.start();
     m_stepInFlight = gst().gst_element_send_event(
         m_playbin, gst().gst_event_new_step(GST_FORMAT_BUFFERS, 1, 1.0, TRUE, FALSE));
-    if (!m_stepInFlight) {
-        m_frameTarget.reset();
-        settle();
+    if (!m_stepInFlight)
+        endFrameSearch();
+}
+
+void GstMediaDevice::searchHeardNothing()
+{
+    if (!m_frameTarget)
+        return;
+    // A step left unanswered in the search for the last frame came at the
+    // stream's end: the picture shown is the last. Any other search left
+    // unanswered is tried afresh, once.
+    if (std::exchange(m_stepInFlight, false) && *m_frameTarget == lastFrame) {
+        continueToFrame(true);
+        return;
     }
+    m_retarget = false;
+    m_searchBackWhenSettled = false;
+    if (std::exchange(m_searchRetried, true) || !startFrameSearch())
+        endFrameSearch();
+}
+
+bool GstMediaDevice::searchFurtherBack()
+{
+    // Twice as far back each time, at worst from the start.
+    if (m_searchBackoff == std::numeric_limits<qint64>::max())
+        return false;
+    m_searchBackoff = m_searchBackoff ? 2 * m_searchBackoff : 2 * decodeAhead;
+    qint64 search = m_searchFrom - m_searchBackoff;
+    if (search <= m_firstFrameNs) {
+        search = m_firstFrameNs;
+        m_searchBackoff = std::numeric_limits<qint64>::max();
+    }
+    return seekKeyFrameBefore(search);
+}
+
+void GstMediaDevice::endFrameSearch()
+{
+    const int steps = std::exchange(m_stepsAfterLastFrame, 0);
+    abandonFrameSearch();
+    if (steps != 0) {
+        // Pressed while the last frame was sought. A step that cannot be
+        // sought leaves the picture where it is, as the press came
+        // long since.
+        try {
+            stepFrames(steps);
+            return;
+        } catch (const AppError&) {
+        }
+    }
+    settle();
+}
+
+void GstMediaDevice::abandonFrameSearch()
+{
+    m_searchWatchdog.stop();
+    m_stepsAfterLastFrame = 0;
+    m_frameTarget.reset();
+    m_stepInFlight = false;
+    m_retarget = false;
+    m_justSought = false;
+    m_searchBackWhenSettled = false;
 }
 
 void GstMediaDevice::settle()
@@ -277,11 +378,30 @@ void GstMediaDevice::stepFrames(int frames)
     }
     // Frames are counted from the first, so a step lands on a frame
     // however the position was reached.
+    // Presses that come faster than the frames count from the frame still
+    // being sought; from the last one once it is found.
+    if (frames > 0 && m_atEnd && !m_frameTarget) {
+        // Played to its end, the video shows its last frame: no step
+        // goes further (and the pipeline, at its end, would not answer).
+        return;
+    }
+    if (m_frameTarget == lastFrame || (!m_ready && m_pendingSeek == endPosition)) {
+        m_stepsAfterLastFrame += frames;
+        return;
+    }
     const qint64 frame = m_video->frameDuration();
-    const qint64 shown = m_video->hasDelivered() ? m_video->deliveredTime() - m_firstFrameNs
-                                                 : position() * nsPerMs;
-    const qint64 index = qMax<qint64>(0, (shown + frame / 2) / frame + frames);
+    qint64 from = m_video->hasDelivered() ? m_video->deliveredTime() - m_firstFrameNs : position() * nsPerMs;
+    if (m_frameTarget)
+        from = *m_frameTarget - m_firstFrameNs;
+    else if (!m_ready && m_pendingSeek)
+        from = *m_pendingSeek * nsPerMs;
+    const qint64 index = qMax<qint64>(0, (from + frame / 2) / frame + frames);
     m_video->show();
+    if (!m_ready) {
+        // Still starting: the frame is sought once the stream is ready.
+        seekExactly(index * frame / nsPerMs);
+        return;
+    }
     m_seekingTo = index * frame / nsPerMs;
     if (frames == 1 && !wasPlaying && m_ready && !m_frameTarget && m_video->hasDelivered()) {
         // The next frame is the next one decoded: no seek.
@@ -318,7 +438,12 @@ void GstMediaDevice::send(MediaCommand command)
         if (finishRecording())
             return sendWhileSplicing(command);
         setPipelineState(GST_STATE_PAUSED);
-        if (m_video && m_ready) {
+        if (!m_ready) {
+            // Still starting: the end is sought once the stream is ready.
+            m_atEnd = false;
+            m_pendingSeek = endPosition;
+            m_seekingTo = length();
+        } else if (m_video) {
             m_seekingTo = length();
             seekToFrameAt(lastFrame);
         } else if (length() > 0) {
@@ -509,7 +634,9 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
         // the device goes is dropped with its event, and so released.
         GstMessage* kept = GST_MESSAGE_CAST(gst().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message)));
         std::shared_ptr<GstMessage> held(kept, [](GstMessage* m) { unrefMiniObject(m); });
-        QMetaObject::invokeMethod(device, [device, held] { device->handle(held.get()); }, Qt::QueuedConnection);
+        const quint64 generation = device->m_seekGeneration;
+        QMetaObject::invokeMethod(
+            device, [device, held, generation] { device->handle(held.get(), generation); }, Qt::QueuedConnection);
         break;
     }
     default:
@@ -529,11 +656,50 @@ void GstMediaDevice::discardQueuedMessages()
     gst().gst_object_unref(bus);
 }
 
-void GstMediaDevice::handle(GstMessage* message)
+void GstMediaDevice::handle(GstMessage* message, quint64 seekGeneration)
+{
+    // What the device does on a message runs from the event loop, where
+    // nobody waits for its errors: one it cannot do fails the device.
+    try {
+        handleMessage(message, seekGeneration);
+    } catch (const AppError& error) {
+        fail(error.reportText());
+    }
+}
+
+bool GstMediaDevice::searchOnAfterLandingPastKeyFrames()
+{
+    // A seek that landed too close to the end leaves the decoder no key
+    // frame before the stream ends, and it says so as an error. The error
+    // marks the pipeline's state change as failed, so that the seek never
+    // completes: setting the state again clears the mark, and once that is
+    // done a seek further back searches afresh.
+    if (!m_frameTarget || !m_justSought || m_searchBackoff == std::numeric_limits<qint64>::max())
+        return false;
+    ++m_seekGeneration;
+    const GstStateChangeReturn change = gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    m_searchBackWhenSettled = change == GST_STATE_CHANGE_ASYNC;
+    return m_searchBackWhenSettled || (change != GST_STATE_CHANGE_FAILURE && searchFurtherBack());
+}
+
+void GstMediaDevice::fail(const QString& account)
+{
+    m_failure = account;
+    m_recorder.reset();
+    abandonFrameSearch();
+    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
+    setMode(MediaMode::Stopped);
+    emit failed();
+}
+
+void GstMediaDevice::handleMessage(GstMessage* message, quint64 seekGeneration)
 {
     discardQueuedMessages();
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
+        // An end reached before the latest seek or restart is left behind.
+        if (seekGeneration != m_seekGeneration)
+            break;
         gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
         // Played to the end, the device stands there, whatever the stream's
         // position reads after its end.
@@ -545,20 +711,22 @@ void GstMediaDevice::handle(GstMessage* message)
         GError* error = nullptr;
         gchar* details = nullptr;
         gst().gst_message_parse_error(message, &error, &details);
-        m_failure = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
-                                                  QString::fromUtf8(details ? details : ""));
+        const QString account = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
+                                                              QString::fromUtf8(details ? details : ""));
+        const bool decodeError =
+            error && error->domain == gst().gst_stream_error_quark() && error->code == GST_STREAM_ERROR_DECODE;
         gst().g_clear_error(&error);
         gst().g_free(details);
-        m_recorder.reset();
-        m_frameTarget.reset();
-        m_stepInFlight = false;
-        gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
-        setMode(MediaMode::Stopped);
-        emit failed();
+        // A decoding error from before the latest seek or restart is stale:
+        // the pipeline has been flushed since.
+        if (decodeError && (seekGeneration != m_seekGeneration || searchOnAfterLandingPastKeyFrames()))
+            break;
+        fail(account);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:
-        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
+        // Done before the latest seek, load or restart: no answer to it.
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin) || seekGeneration != m_seekGeneration)
             break;
         if (!m_ready) {
             m_ready = true;
@@ -567,8 +735,16 @@ void GstMediaDevice::handle(GstMessage* message)
             if (m_video && m_video->hasDelivered())
                 m_firstFrameNs = m_video->deliveredTime();
             m_seekingTo.reset();
-            if (auto seek = std::exchange(m_pendingSeek, std::nullopt))
-                seekExactly(*seek == endPosition ? length() : *seek);
+            if (auto seek = std::exchange(m_pendingSeek, std::nullopt)) {
+                if (*seek == endPosition && m_video) {
+                    const int steps = m_stepsAfterLastFrame;
+                    m_seekingTo = length();
+                    seekToFrameAt(lastFrame);
+                    m_stepsAfterLastFrame = steps;
+                } else {
+                    seekExactly(*seek == endPosition ? length() : *seek);
+                }
+            }
             emit ready();
             if (!m_seekingTo)
                 settle();
@@ -577,8 +753,13 @@ void GstMediaDevice::handle(GstMessage* message)
         // A seek to a frame goes on from its key frame; steps go on as
         // their pictures arrive.
         if (m_frameTarget) {
-            if (!m_stepInFlight)
+            if (std::exchange(m_searchBackWhenSettled, false)) {
+                const bool searched = std::exchange(m_retarget, false) ? startFrameSearch() : searchFurtherBack();
+                if (!searched)
+                    endFrameSearch();
+            } else if (!m_stepInFlight) {
                 continueToFrame(false);
+            }
             break;
         }
         settle();
@@ -590,7 +771,7 @@ void GstMediaDevice::handle(GstMessage* message)
         gboolean flush = FALSE, intermediate = FALSE, ended = FALSE;
         gst().gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration,
                                           &ended);
-        if (ended && m_stepInFlight)
+        if (ended && m_stepInFlight && seekGeneration == m_seekGeneration)
             continueToFrame(true);
         break;
     }

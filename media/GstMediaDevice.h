@@ -6,6 +6,8 @@
 
 #include "platform/MediaDevice.h"
 
+#include <QTimer>
+
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -66,6 +68,17 @@ private:
     void seekToFrameAt(qint64 streamNs);
     bool seekKeyFrameBefore(qint64 streamNs);
     void continueToFrame(bool streamEnded);
+    // Seeks to a key frame further before the frame sought; false when the
+    // search already began at the start.
+    bool searchFurtherBack();
+    // The watchdog's answer to a search that heard nothing for too long.
+    void searchHeardNothing();
+    // Seeks to a key frame a little before the frame sought (before where
+    // the stream says it ends, for the last frame).
+    bool startFrameSearch();
+    void endFrameSearch();
+    // Forgets the frame sought, and with it what the search waits for.
+    void abandonFrameSearch();
     // Where a seek or a step ends: Play waiting for it goes ahead.
     void settle();
     void startRecording();
@@ -76,7 +89,12 @@ private:
     void startSplice();
     void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
     void sendWhileSplicing(platform::MediaCommand command);
-    void handle(GstMessage* message);
+    // seekGeneration: the seeks issued when the message was posted.
+    void handle(GstMessage* message, quint64 seekGeneration);
+    void handleMessage(GstMessage* message, quint64 seekGeneration);
+    bool searchOnAfterLandingPastKeyFrames();
+    // Closes the pipeline and says why, through failed().
+    void fail(const QString& account);
     void discardQueuedMessages();
     static int onBusMessage(void* bus, GstMessage* message, void* self);
 
@@ -103,6 +121,23 @@ private:
     qint64 m_searchBackoff = 0;
     qint64 m_searchFrom = 0; // the target, or where the last frame is thought to be
     bool m_justSought = false;
+    // A landing past the last key frame failed the pipeline's state: the
+    // search goes on once the state is set again.
+    bool m_searchBackWhenSettled = false;
+    // Another frame was asked for while the search was under way.
+    bool m_retarget = false;
+    // Step and Back pressed while the last frame was being sought.
+    int m_stepsAfterLastFrame = 0;
+    // A search that hears nothing for this long starts afresh: a step or
+    // seek the pipeline never answers would otherwise hold every later
+    // press.
+    static constexpr int searchPatienceMs = 5000;
+    QTimer m_searchWatchdog;
+    bool m_searchRetried = false;
+    // Counts the seeks, loads and restarts issued: what was posted before
+    // the latest one is no answer to it.
+    std::atomic<quint64> m_seekGeneration{0};
+    quint64 m_deliveriesAtSeek = 0;
     std::optional<qint64> m_seekingTo;
     qint64 m_recordStart = 0;
     std::unique_ptr<TakeRecorder> m_recorder;

@@ -41,6 +41,7 @@ namespace media {
     X(gstreamer, gst_event_new_step)                                                              \
     X(gstreamer, gst_message_parse_step_done)                                                     \
     X(gstreamer, gst_message_parse_error)                                                         \
+    X(gstreamer, gst_stream_error_quark)                                                          \
     X(gstreamer, gst_sample_get_segment)                                                          \
     X(gstreamer, gst_segment_to_stream_time)                                                      \
     X(gstreamer, gst_bus_set_sync_handler)                                                        \

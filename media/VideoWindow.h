@@ -33,7 +33,14 @@ public:
     static constexpr qint64 noPicture = std::numeric_limits<qint64>::min();
     qint64 deliveredTime() const { return m_deliveredNs; }
     bool hasDelivered() const { return m_deliveredNs != noPicture; }
-    void setDeliveredTime(qint64 ns) { m_deliveredNs = ns; }
+    void setDeliveredTime(qint64 ns)
+    {
+        m_deliveredNs = ns;
+        ++m_deliveries;
+    }
+    // How many timed pictures the sink has handed over: a count unchanged
+    // since a seek means that no picture came from where it landed.
+    quint64 deliveries() const { return m_deliveries; }
 
 signals:
     // A picture from the sink reached the window.
@@ -50,6 +57,7 @@ private:
     int m_framesShown = 0;
     std::atomic<qint64> m_frameNs{40'000'000};
     std::atomic<qint64> m_deliveredNs{noPicture};
+    std::atomic<quint64> m_deliveries{0};
 };
 
 // The sink a player hands its decoded pictures to: each one, the preroll

@@ -87,7 +87,7 @@ bool makeMpeg(const QString& path, QString* why)
                        why);
 }
 
-bool makeNumberedVideo(const QString& path, const QString& kind, QString* why)
+bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, int frames)
 {
     QString size = QStringLiteral("320x240");
     QStringList encoding;
@@ -108,13 +108,15 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why)
     }
     const int column = size.section(QLatin1Char('x'), 0, 0).toInt() / 8;
     QStringList inputs{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("color=black:s=%1:r=25:d=2,format=gray,"
+                       QStringLiteral("color=black:s=%1:r=25,format=gray,"
                                       "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%2)))\\,2)'")
                            .arg(size)
                            .arg(column)};
+    const QString seconds = QString::number(frames / 25.0);
     if (kind == QLatin1String("dvd"))
         inputs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-               << QStringLiteral("sine=frequency=440:duration=2:sample_rate=48000");
+               << QStringLiteral("sine=frequency=440:duration=%1:sample_rate=48000").arg(seconds);
+    inputs << QStringLiteral("-frames:v") << QString::number(frames);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")} + inputs +

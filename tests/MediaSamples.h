@@ -23,13 +23,13 @@ bool makeMp3(const QString& path, QString* why);
 // MPEG-2 in an MPEG program stream.
 bool makeAvi(const QString& path, QString* why);
 bool makeMpeg(const QString& path, QString* why);
-// Two seconds at 25 frames a second, 320 x 240, muxed by ffmpeg as other
+// Frames (two seconds' worth unless told) at 25 a second, 320 x 240, muxed by ffmpeg as other
 // programs mux them ("mpeg": an MPEG-1 system stream; "vob": an MPEG-2
 // program stream; "dvd": the same at 720 x 576 with B-frames and sound, as
 // a DVD holds it; "xvid": MPEG-4 Part 2 in AVI, tagged XVID). Each frame
 // shows its own number in binary: eight columns, an eighth of the width
 // each, white for a one, the lowest bit at the left.
-bool makeNumberedVideo(const QString& path, const QString& kind, QString* why);
+bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, int frames = 50);
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
 

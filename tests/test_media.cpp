@@ -120,6 +120,8 @@ private slots:
     void seeksExactlyAndStepsFrames();
     void stepsOneFrameOnOthersStreams_data();
     void stepsOneFrameOnOthersStreams();
+    void pressesFasterThanTheFramesCountEach_data();
+    void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
     void recordIsOfferedOnlyOnWavesItRecordsInto_data();
@@ -490,19 +492,25 @@ void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto()
 void TestMedia::stepsOneFrameOnOthersStreams_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("MPEG-1 system stream") << "mpeg";
-    QTest::newRow("MPEG-2 program stream") << "vob";
-    QTest::newRow("DVD: PAL MPEG-2 with B-frames and sound") << "dvd";
-    QTest::newRow("XviD AVI") << "xvid";
+    QTest::addColumn<int>("frames");
+    QTest::newRow("MPEG-1 system stream") << "mpeg" << 50;
+    QTest::newRow("MPEG-2 program stream") << "vob" << 50;
+    QTest::newRow("DVD: PAL MPEG-2 with B-frames and sound") << "dvd" << 50;
+    // Its last key frame, 60, lies more than half a second before its end,
+    // where a seek by the stream's clock lands: from there the decoder
+    // finds no picture before the stream ends.
+    QTest::newRow("DVD with a long last group of pictures") << "dvd" << 74;
+    QTest::newRow("XviD AVI") << "xvid" << 50;
 }
 
 void TestMedia::stepsOneFrameOnOthersStreams()
 {
     QFETCH(QString, kind);
+    QFETCH(int, frames);
     QTemporaryDir folder;
     const QString clip = folder.filePath("numbered." + QString(kind == "dvd" ? "vob" : kind));
     QString why;
-    QVERIFY2(samples::makeNumberedVideo(clip, kind, &why), qPrintable(why));
+    QVERIFY2(samples::makeNumberedVideo(clip, kind, &why, frames), qPrintable(why));
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(clip);
@@ -519,7 +527,8 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     // Each press, and the frame it must show.
     const QList<std::pair<QString, int>> presses{
         {"Seek 1000", 25}, {"Step", 26}, {"Step", 27}, {"Back", 26}, {"Back", 25}, {"Prev", 0},
-        {"Step", 1},       {"Step", 2},  {"Back", 1},  {"Next", 49}, {"Back", 48}, {"Step", 49},
+        {"Step", 1},       {"Step", 2},  {"Back", 1},  {"Next", frames - 1}, {"Back", frames - 2},
+        {"Step", frames - 1}, {"Step", frames - 1},
     };
     QStringList went;
     for (const auto& [press, frame] : presses) {
@@ -534,6 +543,54 @@ void TestMedia::stepsOneFrameOnOthersStreams()
         went << QString("%1 -> %2").arg(press).arg(shown);
         QVERIFY2(shown == frame, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(frame)));
     }
+}
+
+void TestMedia::pressesFasterThanTheFramesCountEach_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("steps") << QStringList{"Step", "Step", "Step", "Step", "Step"} << 5;
+    QTest::newRow("backs after a seek") << QStringList{"Seek 4000", "Back", "Back", "Back"} << 97;
+    QTest::newRow("a step while the stream starts again") << QStringList{"Seek 4000", "Prev", "Step"} << 1;
+    QTest::newRow("backs while the last frame is sought") << QStringList{"Next", "Back", "Back", "Back", "Back"} << 195;
+    QTest::newRow("next, prev, next, back") << QStringList{"Next", "Prev", "Next", "Back", "Back"} << 197;
+    QTest::newRow("steps while playing starts") << QStringList{"Play", "Step", "Step", "Back"} << 1;
+    QTest::newRow("next while playing starts") << QStringList{"Play", "Next", "Back"} << 198;
+}
+
+void TestMedia::pressesFasterThanTheFramesCountEach()
+{
+    // A DVD's stream, long enough that its end lies past where a seek by
+    // its clock lands; the presses come one after another, without waiting.
+    QFETCH(QStringList, presses);
+    QFETCH(int, frame);
+    static QTemporaryDir folder;
+    const QString clip = folder.filePath("numbered.vob");
+    QString why;
+    if (!QFile::exists(clip))
+        QVERIFY2(samples::makeNumberedVideo(clip, "dvd", &why, 200), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    control.setCommand("Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QString failure;
+    connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_COMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0);
+
+    for (const QString& press : presses) {
+        if (press.startsWith("Seek"))
+            device->seekTo(press.mid(5).toLongLong());
+        else
+            control.setCommand(press);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!device || device->isSettled(), 20000);
+    QTest::qWait(50); // the last picture reaches the window
+    QVERIFY2(device && failure.isEmpty(), qPrintable("the device failed: " + failure));
+    QCOMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), frame);
+    QCOMPARE(device->position(), frame * 40);
 }
 
 void TestMedia::seeksExactlyAndStepsFrames()
