@@ -52,13 +52,13 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         gst().g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
         connect(m_video.get(), &VideoWindow::frameShown, this, [this] {
             if (std::exchange(m_stepInFlight, false))
-                continueToFrame(false);
+                fromEventLoop([this] { continueToFrame(false); });
         });
     }
     gst().g_object_set(m_playbin, "flags", flags, nullptr);
     m_searchWatchdog.setSingleShot(true);
     m_searchWatchdog.setInterval(searchPatienceMs);
-    connect(&m_searchWatchdog, &QTimer::timeout, this, [this] { searchHeardNothing(); });
+    connect(&m_searchWatchdog, &QTimer::timeout, this, [this] { fromEventLoop([this] { searchHeardNothing(); }); });
     GstBus* bus = gst().gst_element_get_bus(m_playbin);
     gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this,
                                    nullptr);
@@ -567,8 +567,9 @@ void GstMediaDevice::startSplice()
         QFile::remove(splice.take);
         if (!afterTake)
             QFile::remove(splice.target);
-        QMetaObject::invokeMethod(this, [this, workingCopy, afterTake] { finishSplice(workingCopy, afterTake); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, workingCopy, afterTake] { fromEventLoop([&] { finishSplice(workingCopy, afterTake); }); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -656,15 +657,20 @@ void GstMediaDevice::discardQueuedMessages()
     gst().gst_object_unref(bus);
 }
 
-void GstMediaDevice::handle(GstMessage* message, quint64 seekGeneration)
+void GstMediaDevice::fromEventLoop(const std::function<void()>& step)
 {
-    // What the device does on a message runs from the event loop, where
-    // nobody waits for its errors: one it cannot do fails the device.
+    // Nobody waits there for the device's errors, and one that escaped
+    // would end the program: a step the device cannot take fails it.
     try {
-        handleMessage(message, seekGeneration);
+        step();
     } catch (const AppError& error) {
         fail(error.reportText());
     }
+}
+
+void GstMediaDevice::handle(GstMessage* message, quint64 seekGeneration)
+{
+    fromEventLoop([&] { handleMessage(message, seekGeneration); });
 }
 
 bool GstMediaDevice::searchOnAfterLandingPastKeyFrames()

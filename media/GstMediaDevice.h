@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -89,6 +90,8 @@ private:
     void startSplice();
     void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
     void sendWhileSplicing(platform::MediaCommand command);
+    // Runs what the device does of its own accord, from the event loop.
+    void fromEventLoop(const std::function<void()>& step);
     // seekGeneration: the seeks issued when the message was posted.
     void handle(GstMessage* message, quint64 seekGeneration);
     void handleMessage(GstMessage* message, quint64 seekGeneration);

@@ -41,13 +41,16 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
     }
     GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
     const GstSegment* segment = gst().gst_sample_get_segment(sample);
-    if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer))
-        window->setDeliveredTime(static_cast<qint64>(
-            gst().gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))));
+    qint64 streamNs = VideoWindow::noPicture;
+    if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        streamNs = static_cast<qint64>(
+            gst().gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)));
+        window->setDeliveredTime(streamNs);
+    }
     const QImage frame = frameOf(sample);
     unrefMiniObject(sample);
     if (!frame.isNull())
-        window->offerFrame(frame);
+        window->offerFrame(frame, streamNs);
     return GST_FLOW_OK;
 }
 
@@ -78,30 +81,32 @@ VideoWindow::VideoWindow(const QString& title)
     resize(160, 120);
 }
 
-void VideoWindow::offerFrame(const QImage& frame)
+void VideoWindow::offerFrame(const QImage& frame, qint64 streamNs)
 {
     // One picture waits at most: when the interface thread falls behind,
     // a newer picture takes the waiting one's place instead of queueing
     // behind it (a DVD's picture is 1.6 MB).
     std::lock_guard<std::mutex> lock(m_offerMutex);
-    const bool waiting = !m_offered.isNull();
-    m_offered = frame;
+    const bool waiting = !m_offered.image.isNull();
+    m_offered = {frame, streamNs};
     if (!waiting)
         QMetaObject::invokeMethod(this, [this] {
-            QImage next;
+            Picture next;
             {
                 std::lock_guard<std::mutex> lock(m_offerMutex);
-                next = std::exchange(m_offered, QImage());
+                next = std::exchange(m_offered, Picture());
             }
             showFrame(next);
         }, Qt::QueuedConnection);
 }
 
-void VideoWindow::showFrame(const QImage& frame)
+void VideoWindow::showFrame(const Picture& picture)
 {
+    const QImage& frame = picture.image;
     if (frame.size() != m_frame.size())
         setFixedSize(frame.size());
     m_frame = frame;
+    m_shownNs = picture.streamNs;
     ++m_framesShown;
     update();
     emit frameShown();

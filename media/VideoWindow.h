@@ -19,11 +19,14 @@ class VideoWindow final : public QWidget {
 public:
     explicit VideoWindow(const QString& title);
 
-    void showFrame(const QImage& frame);
-    // From GStreamer's thread: the picture is shown on the interface thread.
-    void offerFrame(const QImage& frame);
+    // From GStreamer's thread: the picture, and its stream time
+    // (noPicture for an untimed one), is shown on the interface thread.
+    void offerFrame(const QImage& frame, qint64 streamNs);
     int framesShown() const { return m_framesShown; }
     QImage lastFrame() const { return m_frame; }
+    // The stream time of the picture the window shows: once it equals
+    // deliveredTime(), the sink's last picture is on the screen.
+    qint64 shownTime() const { return m_shownNs; }
     // Nanoseconds a frame, as the stream says; set from GStreamer's thread.
     qint64 frameDuration() const { return m_frameNs; }
     void setFrameDuration(qint64 ns) { m_frameNs = ns; }
@@ -51,9 +54,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Picture {
+        QImage image;
+        qint64 streamNs = noPicture;
+    };
+    void showFrame(const Picture& picture);
+
     QImage m_frame;
+    qint64 m_shownNs = noPicture;
     std::mutex m_offerMutex;
-    QImage m_offered;
+    Picture m_offered;
     int m_framesShown = 0;
     std::atomic<qint64> m_frameNs{40'000'000};
     std::atomic<qint64> m_deliveredNs{noPicture};
