@@ -12,6 +12,7 @@
 #include "media/MultimediaControl.h"
 #include "platform/ErrorGuard.h"
 #include "tests/MediaSamples.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -223,17 +224,6 @@ double gstPlayToFrameMs(const QString& file)
     return shown ? ms : -1;
 }
 
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Resident memory grown over 20 Open, Play, Stop, Close cycles, after a
 // first cycle that loads what any file needs.
 double growthOverCyclesKb(media::MultimediaControl& control, const QString& file)
@@ -250,11 +240,11 @@ double growthOverCyclesKb(media::MultimediaControl& control, const QString& file
     for (int i = 0; i < 3; ++i)
         cycle();
     settle(300);
-    const qint64 before = residentKilobytes();
+    const qint64 before = processMemoryKilobytes("VmRSS");
     for (int i = 0; i < 20; ++i)
         cycle();
     settle(300);
-    return double(residentKilobytes() - before);
+    return double(processMemoryKilobytes("VmRSS") - before);
 }
 
 double cpuSecondsOf(qint64 pid)

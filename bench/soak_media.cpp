@@ -11,6 +11,7 @@
 #include "media/MultimediaControl.h"
 #include "platform/AppError.h"
 #include "tests/MediaSamples.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -28,16 +29,6 @@ void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 }
 
@@ -86,7 +77,7 @@ int main(int argc, char* argv[])
         }
         settle(random->bounded(maxWait + 1));
         if (i % 100 == 0) {
-            std::printf("%d: %lld kB, position %lld\n", i, residentKilobytes(),
+            std::printf("%d: %lld kB, position %lld\n", i, processMemoryKilobytes("VmRSS"),
                         control.device() ? control.device()->position() : -1);
             std::fflush(stdout);
         }
@@ -95,7 +86,7 @@ int main(int argc, char* argv[])
     for (int waited = 0; device && !device->isSettled() && waited < 30000; waited += 100)
         settle(100);
     settle(200);
-    std::printf("done: %lld kB, position %lld, frame %d, settled %d\n", residentKilobytes(),
+    std::printf("done: %lld kB, position %lld, frame %d, settled %d\n", processMemoryKilobytes("VmRSS"),
                 device ? device->position() : -1,
                 device && device->videoWindow() ? samples::frameNumberShown(device->videoWindow()->lastFrame()) : -1,
                 device ? device->isSettled() : -1);

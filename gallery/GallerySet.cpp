@@ -24,7 +24,6 @@ GalleryEntry row(int position, const char* window, const char* menuItem, const c
             QKeySequence(QString::fromLatin1(shortcut)),
             QString::fromLatin1(windowCaption),
             QString::fromLatin1(folder),
-            QString::fromLatin1(folder),
             QString::fromLatin1(printButton),
             QString::fromLatin1(subject),
             exported,
@@ -89,14 +88,14 @@ QList<GalleryEntry> GallerySet::exportedGalleries()
 
 QString PicturePath(const GalleryEntry& entry, int k)
 {
-    return QStringLiteral("Pictures\\%1\\%2.vyp").arg(entry.folder, numbered(entry.filePrefix, k));
+    return QStringLiteral("Pictures\\%1\\%2.vyp").arg(entry.folder, numbered(entry.filePrefix(), k));
 }
 
 QString ExportPath(const GalleryEntry& entry, int k)
 {
     if (!entry.exported)
         throw platform::AppError(platform::ErrorCode::InvalidCall, entry.folder);
-    return QStringLiteral("Converted\\%1.jpg").arg(numbered(entry.filePrefix, k));
+    return QStringLiteral("Converted\\%1.jpg").arg(numbered(entry.filePrefix(), k));
 }
 
 } // namespace gallery

@@ -17,11 +17,13 @@ struct GalleryEntry {
     QKeySequence menuShortcut;
     QString windowCaption; // "Anzel Corrow's Gallery"
     QString folder;        // below "Pictures"
-    QString filePrefix;    // the same as folder in every row
     QString printButton;   // "Print"; the group's is "Print3"
     QString subjectName;   // empty for the group
     bool exported;
     QSize hintSize;        // twips: the print hint label's size differs from window to window
+
+    // What the gallery's file names start with: its folder's name, in every gallery.
+    QString filePrefix() const { return folder; }
 };
 
 // The fixed table of the six galleries, in menu order.

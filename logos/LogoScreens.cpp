@@ -21,7 +21,7 @@ QString bitmapName(int subject, int screen)
     const gallery::GalleryEntry* entry = gallery::GallerySet::byPosition(subject);
     if (!entry || subject > subjectCount)
         throw platform::AppError(platform::ErrorCode::InvalidCall, QString::number(subject));
-    return (screen == 1 ? entry->filePrefix : entry->filePrefix + QString::number(screen)) +
+    return (screen == 1 ? entry->filePrefix() : entry->filePrefix() + QString::number(screen)) +
            QStringLiteral(".bmp");
 }
 

@@ -38,7 +38,7 @@ QString screenSpoken(int screen)
     return QString::fromLatin1(spoken[screen - 1]);
 }
 
-QString subjectSpoken(int subject) { return gallery::GallerySet::byPosition(subject)->filePrefix; }
+QString subjectSpoken(int subject) { return gallery::GallerySet::byPosition(subject)->filePrefix(); }
 
 // One subject's band: the screen labels, the preview boxes, and the
 // Preview and GO! buttons under them. Tab places: the boxes first, then

@@ -22,6 +22,7 @@ struct Pane {
     QPushButton* go = nullptr;
     // What the engine's view reported, from its start.
     int pagesLoaded = 0;
+    int focusTargetsAdded = 0;
     QStringList urlsShown;
 
     // Shown at once unless asked otherwise.
@@ -35,6 +36,7 @@ struct Pane {
         browser = form->client()->findChild<app::BrowserPane*>("WebBrowser1");
         url = form->client()->findChild<QLineEdit*>("Text1");
         go = form->client()->findChild<QPushButton*>("Command1");
+        QObject::connect(browser, &app::BrowserPane::focusTargetAdded, [this] { ++focusTargetsAdded; });
         QObject::connect(browser, &app::BrowserPane::engineStarted, [this] {
             QObject::connect(browser->view(), &QWebEngineView::loadFinished, [this] { ++pagesLoaded; });
             QObject::connect(browser->view(), &QWebEngineView::urlChanged,
@@ -101,7 +103,8 @@ void TestBrowserPane::tabOrderHoldsOnceAPageHasLoaded()
     Pane pane;
     QVERIFY(QTest::qWaitForWindowActive(pane.form.get()));
     QTRY_VERIFY_WITH_TIMEOUT(pane.pagesLoaded > 0, 20000);
-    QTest::qWait(200); // the engine's own focus widget arrives with the page
+    // The engine's own focus widget arrives with the page.
+    QTRY_VERIFY_WITH_TIMEOUT(pane.focusTargetsAdded > 0, 20000);
 
     const QStringList forward{"MonthView1", "Slider1", "Picture8", "Picture1", "Picture7", "WebBrowser1",
                               "Text1", "Command1", "MMControl1", "MonthView1"};
@@ -116,7 +119,9 @@ void TestBrowserPane::theEngineStartsOnceTheWindowIsOnScreen()
     Pane pane(false);
     pane.browser->navigate(pane.server.address("/second"));
     pane.browser->navigate(pane.server.address("/third"));
-    QTest::qWait(300);
+    // Whatever the two addresses set going has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY2(!pane.browser->view(), "no engine before the window is shown");
     QVERIFY(pane.server.targets().isEmpty());
 

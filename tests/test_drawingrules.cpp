@@ -4,6 +4,7 @@
 #include "kit/PictureBox.h"
 #include "kit/Units.h"
 #include "resources/Artwork.h"
+#include "support/CoordinatePicture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,14 +16,18 @@ QImage asset(const char* name) { return resources::assetImage(name).convertToFor
 
 } // namespace
 
-// Each drawing rule of the artwork, shown by one control with its real asset.
+// Each drawing rule of the artwork, shown by its controls with their real
+// assets, and with a picture whose pixels say where they lie, on which any
+// shift or cut shows.
 class TestDrawingRules final : public QObject {
     Q_OBJECT
 private slots:
     void windowBackgroundShowsTheTopLeftOfThePicture_data();
     void windowBackgroundShowsTheTopLeftOfThePicture();
+    void pictureBoxShowsTheTopLeftInsideItsBorder_data();
     void pictureBoxShowsTheTopLeftInsideItsBorder();
     void imageControlHasThePicturesSize();
+    void graphicalButtonShowsTheTexturesCentre_data();
     void graphicalButtonShowsTheTexturesCentre();
     void windowIconOffersBothFlagSizes();
     void blankPointerIsAlmostInvisible();
@@ -31,41 +36,61 @@ private slots:
 void TestDrawingRules::windowBackgroundShowsTheTopLeftOfThePicture_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QImage>("picture");
     QTest::addColumn<QSize>("clientArea");
-    QTest::newRow("main window") << "Form1" << "artBackground" << QSize(505, 442);
-    QTest::newRow("help window") << "frmHelp" << "artBackground" << QSize(265, 276);
-    QTest::newRow("logo installer") << "frmStartup" << "artBackground" << QSize(497, 467);
-    QTest::newRow("About box, photo cut by 2 pixels") << "frmAbout" << "artAboutPhoto" << QSize(383, 287);
+    QTest::newRow("main window") << "Form1" << asset("artBackground") << QSize(505, 442);
+    QTest::newRow("help window") << "frmHelp" << asset("artBackground") << QSize(265, 276);
+    QTest::newRow("logo installer") << "frmStartup" << asset("artBackground") << QSize(497, 467);
+    QTest::newRow("About box, photo cut by 2 pixels") << "frmAbout" << asset("artAboutPhoto") << QSize(383, 287);
+    QTest::newRow("coordinates, cut on both sides") << "Form1" << coordinatePicture({520, 520}) << QSize(505, 442);
 }
 
 void TestDrawingRules::windowBackgroundShowsTheTopLeftOfThePicture()
 {
     QFETCH(QString, window);
-    QFETCH(QString, picture);
+    QFETCH(QImage, picture);
     QFETCH(QSize, clientArea);
     kit::ClassicWindow shown(window, clientArea, kit::TitleButton::Close);
     shown.setAttribute(Qt::WA_DeleteOnClose, false);
-    shown.setBackgroundPicture(resources::assetPixmap(picture));
-    QCOMPARE(grab(shown), asset(qPrintable(picture)).copy(QRect(QPoint(), clientArea)));
+    shown.setBackgroundPicture(QPixmap::fromImage(picture));
+    QCOMPARE(grab(shown), picture.copy(QRect(QPoint(), clientArea)));
+}
+
+void TestDrawingRules::pictureBoxShowsTheTopLeftInsideItsBorder_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("inside"); // what shows inside the 2-pixel border
+    QTest::newRow("progress strip, cut") << "Picture7" << QRect(2400, 3240, 2055, 255) << false
+                                         << asset("artProgressStrip") << QSize(133, 13);
+    QTest::newRow("framed logo, cut") << "Picture8" << QRect(120, 0, 3495, 2775) << false << asset("artFramedLogo")
+                                      << QSize(229, 181);
+    QTest::newRow("viewer, sized to the texture") << "Picture1" << QRect(1920, 360, 7860, 7860) << true
+                                                  << asset("artBackground") << QSize(520, 520);
+    QTest::newRow("coordinates, cut") << "Picture7" << QRect(2400, 3240, 2055, 255) << false
+                                      << coordinatePicture({139, 26}) << QSize(133, 13);
+    QTest::newRow("coordinates, box sized to them") << "Picture1" << QRect(1920, 360, 7860, 7860) << true
+                                                    << coordinatePicture({300, 200}) << QSize(300, 200);
 }
 
 void TestDrawingRules::pictureBoxShowsTheTopLeftInsideItsBorder()
 {
+    QFETCH(QString, box);
+    QFETCH(QRect, twips);
+    QFETCH(bool, autoSize);
+    QFETCH(QImage, picture);
+    QFETCH(QSize, inside);
     QWidget form;
-    kit::PictureBox bar(&form, "Picture7", kit::twipsRect(2400, 3240, 2055, 255));
-    bar.setPicture(asset("artProgressStrip"));
-    QCOMPARE(grab(bar).copy(2, 2, 133, 13), asset("artProgressStrip").copy(0, 0, 133, 13));
-
-    kit::PictureBox logo(&form, "Picture8", kit::twipsRect(120, 0, 3495, 2775));
-    logo.setPicture(asset("artFramedLogo"));
-    QCOMPARE(grab(logo).copy(2, 2, 229, 181), asset("artFramedLogo").copy(0, 0, 229, 181));
-
-    kit::PictureBox viewer(&form, "Picture1", kit::twipsRect(1920, 360, 7860, 7860));
-    viewer.setAutoSize(true);
-    viewer.setPicture(asset("artBackground"));
-    QCOMPARE(viewer.size(), QSize(524, 524));
-    QCOMPARE(grab(viewer).copy(2, 2, 520, 520), asset("artBackground"));
+    kit::PictureBox shown(&form, box, kit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    shown.setBackColor(QColor(0, 0, 128));
+    shown.setAutoSize(autoSize);
+    shown.setPicture(picture);
+    if (autoSize)
+        QCOMPARE(shown.geometry(), QRect(kit::twipsRect(twips.x(), twips.y(), 0, 0).topLeft(), inside + QSize(4, 4)));
+    QCOMPARE(shown.image(), picture.copy(QRect(QPoint(), inside)));
+    QCOMPARE(grab(shown).copy(QRect(QPoint(2, 2), inside)), picture.copy(QRect(QPoint(), inside)));
 }
 
 void TestDrawingRules::imageControlHasThePicturesSize()
@@ -76,19 +101,29 @@ void TestDrawingRules::imageControlHasThePicturesSize()
     QCOMPARE(grab(image), asset("artSplashLogo"));
 }
 
+void TestDrawingRules::graphicalButtonShowsTheTexturesCentre_data()
+{
+    QTest::addColumn<QImage>("texture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("caption");
+    for (const QSize size : {QSize(169, 25), QSize(65, 21), QSize(129, 21)})
+        QTest::addRow("texture, %dx%d", size.width(), size.height()) << asset("artBackground") << size << "GO!";
+    QTest::newRow("coordinates, 169x25")
+        << coordinatePicture({520, 520}) << QSize(169, 25) << "Close Window";
+}
+
 void TestDrawingRules::graphicalButtonShowsTheTexturesCentre()
 {
-    const QImage texture = asset("artBackground");
-    for (const QSize size : {QSize(169, 25), QSize(65, 21), QSize(129, 21)}) {
-        QWidget window;
-        kit::GraphicButton button(&window, "Command1", QRect(QPoint(), size), "GO!",
-                                  resources::assetPixmap("artBackground"));
-        const QImage shown = grab(button);
-        const QPoint offset((size.width() - 520) / 2, (size.height() - 520) / 2);
-        // Inside the bevel and left of the caption, the face is the texture.
-        for (const QPoint probe : {QPoint(4, 4), QPoint(4, size.height() - 5)})
-            QCOMPARE(shown.pixelColor(probe), texture.pixelColor(probe - offset));
-    }
+    QFETCH(QImage, texture);
+    QFETCH(QSize, size);
+    QFETCH(QString, caption);
+    QWidget window;
+    kit::GraphicButton button(&window, "Command1", QRect(QPoint(), size), caption, QPixmap::fromImage(texture));
+    const QImage shown = grab(button);
+    const QPoint offset((size.width() - texture.width()) / 2, (size.height() - texture.height()) / 2);
+    // Inside the bevel and left of the caption, the face is the texture.
+    for (const QPoint probe : {QPoint(4, 4), QPoint(4, size.height() - 5)})
+        QCOMPARE(shown.pixelColor(probe), texture.pixelColor(probe - offset));
 }
 
 void TestDrawingRules::windowIconOffersBothFlagSizes()

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::AppError;
@@ -22,6 +23,31 @@ using platform::ErrorCode;
 namespace {
 
 QString g_namespaceProblem;
+
+// The bytes a process has written so far into files of a folder that it
+// holds open for writing, named or not (an unnamed file's link reads
+// "FOLDER/#123 (deleted)").
+qint64 bytesBeingWritten(qint64 pid, const QString& folder)
+{
+    const QString fds = QString("/proc/%1/fd").arg(pid);
+    qint64 bytes = 0;
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        if (!QFile::symLinkTarget(fds + "/" + fd).startsWith(folder + "/"))
+            continue;
+        QFile info(QString("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        int flags = O_RDONLY;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:"))
+                flags = line.mid(6).trimmed().toInt(nullptr, 8);
+        struct stat file {};
+        if ((flags & O_ACCMODE) != O_RDONLY &&
+            ::stat(QFile::encodeName(fds + "/" + fd).constData(), &file) == 0 && S_ISREG(file.st_mode))
+            bytes += file.st_size;
+    }
+    return bytes;
+}
 
 QByteArray pattern(qint64 size, char seed)
 {
@@ -187,7 +213,10 @@ void TestFileCopier::aKilledCopyLeavesNothingBehind()
     copier.start(QCoreApplication::applicationFilePath(), {"--copy", big, target});
     QVERIFY(copier.waitForReadyRead(30000));
     QCOMPARE(copier.readLine().trimmed(), QByteArray("copying"));
-    QTest::qWait(300);
+    // Killed half way: once some of the copy is written, well before 4 GB.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesBeingWritten(copier.processId(), folder) > 0 ||
+                                 copier.state() != QProcess::Running,
+                             60000);
     QCOMPARE(copier.state(), QProcess::Running);
     ::kill(pid_t(copier.processId()), SIGKILL);
     QVERIFY(copier.waitForFinished(30000));

@@ -52,7 +52,6 @@ void TestGallerySet::lookups()
     for (const auto& entry : GallerySet::entries()) {
         QCOMPARE(GallerySet::byWindow(entry.window), &entry);
         QCOMPARE(GallerySet::byMenuItem(entry.menuItem), &entry);
-        QCOMPARE(entry.filePrefix, entry.folder);
     }
     QCOMPARE(GallerySet::byWindow("frmGroup")->printButton, "Print3");
     QCOMPARE(GallerySet::byWindow("frmIdrav")->printButton, "Print4");

@@ -5,6 +5,8 @@
 #include "kit/GraphicButton.h"
 #include "kit/PictureBox.h"
 #include "kit/WindowRegistry.h"
+#include "platform/ProgramStarter.h"
+#include "platform/Services.h"
 #include "platform/WindowsRegistry.h"
 #include "resources/Artwork.h"
 #include "support/LayoutCheck.h"
@@ -84,6 +86,23 @@ private:
 };
 
 enum class Tool { None, Installed, FolderOfThatName };
+
+// Hands each start on to the real starter, and counts those that started
+// a program: one that failed, or was never asked for, cannot run later.
+class CountingProgramStarter final : public platform::ProgramStarter {
+public:
+    explicit CountingProgramStarter(platform::ProgramStarter& real) : m_real(real) {}
+    void start(const QString& commandLine, platform::WindowStyle style) override
+    {
+        m_real.start(commandLine, style);
+        ++m_started;
+    }
+    int started() const { return m_started; }
+
+private:
+    platform::ProgramStarter& m_real;
+    int m_started = 0;
+};
 
 } // namespace
 
@@ -201,6 +220,8 @@ void TestInformation::launcher()
 
     ServiceSwap<ScriptedMessageBox> boxes(
         std::make_unique<ScriptedMessageBox>(started ? QList<Answer>{} : QList<Answer>{Answer::Ok}));
+    ServiceSwap<CountingProgramStarter> starter(
+        std::make_unique<CountingProgramStarter>(platform::Services::instance().programStarter()));
     info::AboutWindow about;
     about.setAttribute(Qt::WA_DeleteOnClose, false);
     about.show();
@@ -208,6 +229,7 @@ void TestInformation::launcher()
 
     if (started) {
         QTRY_VERIFY2(QFileInfo::exists(prefix.marker()), "the tool was started");
+        QCOMPARE(starter->started(), 1);
         QVERIFY(boxes->asked().isEmpty());
     } else {
         QCOMPARE(boxes->texts(), QStringList{unavailable});
@@ -215,7 +237,7 @@ void TestInformation::launcher()
         QCOMPARE(box.buttons, platform::Buttons::Ok);
         QCOMPARE(box.icon, platform::Icon::None);
         QCOMPARE(box.title, "Trelvane Audio Player");
-        QTest::qWait(200);
+        QCOMPARE(starter->started(), 0);
         QVERIFY2(!QFileInfo::exists(prefix.marker()), "nothing was started");
     }
     QVERIFY2(about.isVisible(), "the About window stays open");

@@ -9,6 +9,7 @@
 #include "kit/WindowRegistry.h"
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
+#include "support/CoordinatePicture.h"
 #include "support/KitTestMain.h"
 #include "support/LayoutCheck.h"
 #include "support/ScreenGrab.h"
@@ -27,15 +28,6 @@ namespace {
 
 // A picture whose every pixel tells its own coordinates, so that a grab
 // shows exactly which part of it is on the screen.
-QImage coordinatePicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256)));
-    return image;
-}
-
 QImage grab(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 } // namespace
@@ -45,10 +37,8 @@ class TestKit final : public QObject {
 private slots:
     void twipsToPixels();
     void registryKeepsOneInstanceAndForgetsClosedOnes();
-    void windowBackgroundIsTopLeftAndClipped();
     void whiteLineIsWhiteWhateverItsColour();
-    void pictureBoxSizesToItsPictureInsideItsBorder();
-    void graphicButtonShowsThePictureCentre();
+    void pictureBoxHoldsAFittingPictureOnce();
     void designTableBuildsItsControls();
     void clickHandlersRunUnderTheGuardOrTheSilentTrap();
     void boldIsVisiblyBold_data();
@@ -90,17 +80,6 @@ void TestKit::registryKeepsOneInstanceAndForgetsClosedOnes()
     fresh->close();
 }
 
-void TestKit::windowBackgroundIsTopLeftAndClipped()
-{
-    const QImage picture = coordinatePicture({520, 520});
-    kit::ClassicWindow window(QStringLiteral("Form1"), {505, 442}, kit::TitleButton::Minimize);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.setBackgroundPicture(QPixmap::fromImage(picture));
-    const QImage shown = grab(window);
-    QCOMPARE(shown.size(), QSize(505, 442));
-    QCOMPARE(shown, picture.copy(0, 0, 505, 442));
-}
-
 void TestKit::whiteLineIsWhiteWhateverItsColour()
 {
     kit::ClassicWindow window(QStringLiteral("Form1"), {100, 40}, kit::TitleButton::Minimize);
@@ -115,17 +94,13 @@ void TestKit::whiteLineIsWhiteWhateverItsColour()
     QCOMPARE(shown.pixelColor(50, 21), QColor(10, 20, 30));
 }
 
-void TestKit::pictureBoxSizesToItsPictureInsideItsBorder()
+void TestKit::pictureBoxHoldsAFittingPictureOnce()
 {
     QWidget host;
     kit::PictureBox box(&host, QStringLiteral("Picture1"), kit::twipsRect(1920, 360, 7860, 7860));
-    box.setBackColor(QColor(0, 0, 128));
     box.setAutoSize(true);
     const QImage picture = coordinatePicture({300, 200});
     box.setPicture(picture);
-    QCOMPARE(box.geometry(), QRect(128, 24, 304, 204));
-    const QImage shown = grab(box);
-    QCOMPARE(shown.copy(2, 2, 300, 200), picture);
     // A picture that fills the box is held once: what is drawn over it takes
     // a copy of its own, and Cls brings the picture back.
     QVERIFY2(box.image().constBits() == box.picture().constBits(), "one copy of the picture");
@@ -135,24 +110,6 @@ void TestKit::pictureBoxSizesToItsPictureInsideItsBorder()
     QCOMPARE(box.picture(), picture);
     box.Cls();
     QCOMPARE(box.image(), picture);
-
-    kit::PictureBox fixed(&host, QStringLiteral("Picture7"), kit::twipsRect(2400, 3240, 2055, 255));
-    fixed.setPicture(coordinatePicture({139, 26}));
-    QCOMPARE(fixed.image().size(), QSize(133, 13));
-    QCOMPARE(fixed.image(), coordinatePicture({139, 26}).copy(0, 0, 133, 13));
-}
-
-void TestKit::graphicButtonShowsThePictureCentre()
-{
-    const QImage picture = coordinatePicture({520, 520});
-    QWidget host;
-    kit::GraphicButton button(&host, QStringLiteral("Command1"), QRect(0, 0, 169, 25),
-                              QStringLiteral("Close Window"), QPixmap::fromImage(picture));
-    const QImage shown = grab(button);
-    // Away from the caption and the bevel, the face shows the texture's centre.
-    const QPoint probe(6, 12);
-    const QPoint inPicture = probe - QPoint((169 - 520) / 2, (25 - 520) / 2);
-    QCOMPARE(shown.pixelColor(probe), picture.pixelColor(inPicture));
 }
 
 void TestKit::designTableBuildsItsControls()
@@ -426,20 +383,22 @@ void TestKit::aNewCaptionLeavesNoTraceOfTheOld()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (colouredLater)
         label.setBackColor(Qt::white);
-    QTest::qWait(50);
 
     // The new caption is short: wherever the old one had ink past it, the
     // screen must show the label's white again.
-    label.setCaption(QStringLiteral("C"));
-    QTest::qWait(50);
-    QApplication::processEvents();
-    const QImage shown = onScreen(&label);
     const int newCaptionWidth = label.fontMetrics().horizontalAdvance(QStringLiteral("C")) + 2;
-    int stray = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = newCaptionWidth; x < shown.width(); ++x)
-            stray += shown.pixel(x, y) != qRgb(255, 255, 255);
-    QVERIFY2(stray == 0, qPrintable(QStringLiteral("%1 pixels of the old caption remain").arg(stray)));
+    const auto inkPastTheNewCaption = [&] {
+        const QImage shown = onScreen(&label);
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = newCaptionWidth; x < shown.width(); ++x)
+                ink += shown.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    QTRY_VERIFY2(inkPastTheNewCaption() > 0, "the old caption is on the screen");
+    label.setCaption(QStringLiteral("C"));
+    QTRY_VERIFY2(inkPastTheNewCaption() == 0,
+                 qPrintable(QStringLiteral("%1 pixels of the old caption remain").arg(inkPastTheNewCaption())));
 }
 
 TRELVANE_KIT_TEST_MAIN(TestKit)

@@ -14,6 +14,7 @@
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
 #include "support/FileContent.h"
+#include "support/ProcessMemory.h"
 #include "support/ScreenGrab.h"
 #include "support/ScriptedMediaDevices.h"
 #include "support/ScriptedMessageBox.h"
@@ -93,6 +94,16 @@ private:
 };
 
 Samples* g_samples = nullptr;
+
+// The device has settled and the sink's last picture is in the window (a
+// device gone, having failed, counts too: the caller says why).
+bool settledOnScreen(const media::GstMediaDevice* device)
+{
+    if (!device)
+        return true;
+    const media::VideoWindow* window = device->videoWindow();
+    return device->isSettled() && (!window || window->shownTime() == window->deliveredTime());
+}
 
 enum class Script { Audio, AudioCancelled, VideoAfterAudio, CancelAfterAFile, OpenFails };
 
@@ -272,9 +283,14 @@ void TestMedia::buttonsFollowTheDevice()
     devices->last()->enterMode(mode);
     QCOMPARE(enabledNow(), enabled);
 
-    // Each enabled button sends its command to the device; a disabled one cannot.
-    for (const QString& name : enabled) {
+    // Every button is clicked: each enabled one sends its command to the
+    // device, a disabled one sends nothing.
+    for (const QString& name : media::MultimediaControl::buttonNames()) {
+        const QList<MediaCommand> before = devices->last()->sent();
         QTest::mouseClick(control.button(name), Qt::LeftButton);
+        const QList<MediaCommand> added = devices->last()->sent().mid(before.size());
+        QVERIFY2(added.size() == (enabled.contains(name) ? 1 : 0),
+                 qPrintable(QString("%1 sent %2 commands").arg(name).arg(added.size())));
         devices->last()->enterMode(mode);
     }
     QCOMPARE(devices->last()->sent().size(), enabled.size());
@@ -369,7 +385,7 @@ void TestMedia::devicePlaysForReal()
 
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", 30000);
     if (kind == MediaKind::Video) {
         QVERIFY(device->videoWindow()->isVisible());
         QCOMPARE(device->videoWindow()->windowTitle(), file);
@@ -379,21 +395,25 @@ void TestMedia::devicePlaysForReal()
         QVERIFY2(samples::loudestOnSpeaker(250) > 100, "the sound reaches the speaker"); // silence is 0 there
     }
 
+    // Standing still is checked over 300 ms of the sound server's own time,
+    // the clock playback runs by.
     QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Paused);
+    QTRY_VERIFY(device->isSettled());
     const qint64 pausedAt = device->position();
-    QTest::qWait(300);
+    samples::loudestOnSpeaker(300);
     QVERIFY2(qAbs(device->position() - pausedAt) < 60, "a paused device stands still");
     QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
-    QTRY_VERIFY(device->position() > pausedAt + 100);
+    // However slow the machine: it plays on, in its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(device->position() > pausedAt + 100, 30000);
 
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
-    QTest::qWait(100);
+    QTRY_VERIFY(device->isSettled());
     const qint64 stoppedAt = device->position();
     QVERIFY2(stoppedAt > 300, "Stop keeps the position");
-    QTest::qWait(300);
+    samples::loudestOnSpeaker(300);
     QVERIFY(qAbs(device->position() - stoppedAt) < 60);
 
     QTest::mouseClick(control.button("Prev"), Qt::LeftButton);
@@ -435,7 +455,7 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
     if (before == "Pause") {
         control.setCommand("Play");
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(device->position() >= 300, 30000);
         control.setCommand("Pause");
     } else if (before == "Seek") {
         device->seekTo(1000);
@@ -536,8 +556,7 @@ void TestMedia::stepsOneFrameOnOthersStreams()
             device->seekTo(press.mid(5).toLongLong());
         else
             control.setCommand(press);
-        QTRY_VERIFY_WITH_TIMEOUT(!device || device->isSettled(), 10000);
-        QTest::qWait(50); // the last picture reaches the window
+        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), 10000);
         QVERIFY2(device && failure.isEmpty(), qPrintable(went.join(", ") + ", then " + press + ": the device failed: " + failure));
         const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
         went << QString("%1 -> %2").arg(press).arg(shown);
@@ -586,8 +605,7 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
         else
             control.setCommand(press);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!device || device->isSettled(), 20000);
-    QTest::qWait(50); // the last picture reaches the window
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), 20000);
     QVERIFY2(device && failure.isEmpty(), qPrintable("the device failed: " + failure));
     QCOMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), frame);
     QCOMPARE(device->position(), frame * 40);
@@ -664,7 +682,7 @@ void TestMedia::recordsIntoAWorkingCopy()
     QVERIFY(control.button("Record")->isEnabled());
     QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Recording);
-    QCOMPARE(media::enabledCommands(MediaKind::WaveAudio, MediaMode::Recording, true).contains(MediaCommand::Play), false);
+    QVERIFY2(!control.button("Play")->isEnabled(), "Play waits for the take to end");
     // Recording starts once the microphone's stream runs; the take grows from then.
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", 10000);
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
@@ -776,8 +794,8 @@ void TestMedia::filesWithoutMediaFailTheOpen()
     auto form = loadedMainWindow();
     form->action("Sound")->trigger();
     auto* control = form->findChild<media::MultimediaControl*>("MMControl1");
-    QTest::qWait(300); // a device that opened and then failed would be closed by now
-    QVERIFY(!control->device());
+    // A device that opened and then failed would be closed once it had.
+    QTRY_VERIFY(!control->device());
     QCOMPARE(form->findChild<kit::Label*>("Label1")->text(), dir.filePath(name));
     QCOMPARE(messages->asked().size(), 1); // the audio message alone: the failure is silent
     for (const QString& button : media::MultimediaControl::buttonNames())
@@ -946,17 +964,6 @@ namespace {
 
 const char* const recordChildArgument = "--record-into";
 
-qint64 statusKilobytes(const char* field)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // The child of the large-wave test: opens the song, records half a second
 // at the position, keeps the take, and says where the copy is and how much
 // its memory grew at the most; it stays until told to go, keeping the copy.
@@ -982,14 +989,16 @@ int recordIntoAsAChild(int argc, char* argv[])
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         return 4;
     clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
+    const qint64 before = processMemoryKilobytes("VmRSS");
+    const qint64 at = device->position();
     control.setCommand("Record");
-    QTest::qWait(500);
+    if (!QTest::qWaitFor([&] { return device->position() >= at + 500; }, 30000))
+        return 7;
     control.setCommand("Stop");
     if (!QTest::qWaitFor([&] { return device->isSettled(); }, 60000))
         return 5;
     std::printf("copy %s\npeak-growth %lld\n", QFile::encodeName(device->playedFile()).constData(),
-                statusKilobytes("VmHWM:") - before);
+                processMemoryKilobytes("VmHWM") - before);
     std::fflush(stdout);
     char line[16];
     return std::fgets(line, sizeof line, stdin) ? 0 : 6;

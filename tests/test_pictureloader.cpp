@@ -1,5 +1,6 @@
 #include "platform/AppError.h"
 #include "platform/PictureLoader.h"
+#include "support/ProcessMemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -61,18 +62,6 @@ long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// The process's peak resident memory so far, from the kernel's own count.
-qint64 peakResidentKiBFromProc()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 
 QByteArray chunk(const QByteArray& type, const QByteArray& data, quint32 declaredLength)
@@ -140,14 +129,14 @@ LoneLoad loadAlone(const QByteArray& content)
 // it raised the process's peak and which image plugins are mapped.
 int reportLoneLoad(const QString& path)
 {
-    const qint64 before = peakResidentKiBFromProc();
+    const qint64 before = processMemoryKilobytes("VmHWM");
     int error = 0;
     try {
         FilePictureLoader().load(path);
     } catch (const AppError& e) {
         error = e.number();
     }
-    const qint64 peak = peakResidentKiBFromProc() - before;
+    const qint64 peak = processMemoryKilobytes("VmHWM") - before;
     QFile maps("/proc/self/maps");
     QByteArrayList plugins;
     if (maps.open(QIODevice::ReadOnly))

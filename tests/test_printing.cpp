@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <sys/stat.h>
+#include <tuple>
 
 using gallery::GallerySet;
 using gallery::GalleryWindow;
@@ -23,13 +25,20 @@ namespace {
 QString pdfFolder() { return qEnvironmentVariable("TRELVANE_PRINT_OUTPUT"); }
 
 // The printer's PDFs as they stand: each file and when it was last written.
-using PdfState = QMap<QString, QDateTime>;
+// Each PDF by name, with what tells one written file from another of that
+// name: its inode and its change time to the nanosecond (a printer that
+// writes a document over an earlier one makes a new inode or a new time,
+// however coarse the file system's seconds).
+using PdfState = QMap<QString, std::tuple<ino_t, time_t, long>>;
 
 PdfState pdfs()
 {
     PdfState state;
-    for (const QFileInfo& file : QDir(pdfFolder()).entryInfoList({"*.pdf"}, QDir::Files))
-        state.insert(file.fileName(), file.lastModified());
+    for (const QString& name : QDir(pdfFolder()).entryList({"*.pdf"}, QDir::Files)) {
+        struct stat file {};
+        if (::stat(QFile::encodeName(pdfFolder() + "/" + name).constData(), &file) == 0)
+            state.insert(name, {file.st_ino, file.st_ctim.tv_sec, file.st_ctim.tv_nsec});
+    }
     return state;
 }
 
@@ -156,7 +165,6 @@ void TestPrinting::findsItsOwnJobWhateverIsThere()
     QString first;
     for (int job = 1; job <= 2; ++job) {
         const PdfState before = pdfs();
-        QTest::qWait(1100); // file times count whole seconds on some file systems
         QTest::mouseClick(gallery.findChild<QPushButton*>("Print2"), Qt::LeftButton);
         const QString pdf = newPdf(before);
         QVERIFY2(!pdf.isEmpty(), qPrintable(QString("job %1 reaches the printer").arg(job)));
