@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "gallery/GallerySet.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
 #include <QAbstractNativeEventFilter>
@@ -125,6 +126,51 @@ bool windowIsShown(xcb_connection_t* connection, xcb_window_t window, const QByt
     return found;
 }
 
+// A process's descendants, each with its command line, from /proc.
+QList<std::pair<qint64, QByteArray>> descendantsOf(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!entry.toLongLong() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        // After the name in parentheses: the state, then the parent's id.
+        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1)
+            children.insert(after[1].toLongLong(), entry.toLongLong());
+    }
+    QList<std::pair<qint64, QByteArray>> found;
+    QList<qint64> pending{pid};
+    while (!pending.isEmpty())
+        for (qint64 child : children.values(pending.takeFirst())) {
+            pending << child;
+            QFile cmdline(QString("/proc/%1/cmdline").arg(child));
+            if (cmdline.open(QIODevice::ReadOnly))
+                found.append({child, cmdline.readAll().replace('\0', ' ')});
+        }
+    return found;
+}
+
+// The engine's zygote forks its renderers, which keep its command line.
+bool hasRenderer(qint64 pid)
+{
+    for (const auto& [child, line] : descendantsOf(pid))
+        if (line.contains("--type=zygote") && !descendantsOf(child).isEmpty())
+            return true;
+    return false;
+}
+
+// Some dark ink inside a part of the screen.
+bool showsInk(const QImage& area)
+{
+    int ink = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ink += qGray(area.pixel(x, y)) < 96;
+    return ink > 20;
+}
+
 } // namespace
 
 class TestOnScreen final : public QObject {
@@ -173,9 +219,19 @@ void TestOnScreen::mainWindowIsMadeOnceAndMappedOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(pagesLoaded > 0, 30000);
     QVERIFY(server.targets().contains("/start"));
-    if (!thenOpen.isEmpty())
+    // The page on the screen: the engine has composed into the window,
+    // which is what once made the window again.
+    QTRY_VERIFY_WITH_TIMEOUT(showsInk(onScreen(pane)), 30000);
+    if (!thenOpen.isEmpty()) {
+        const QWidgetList before = QApplication::topLevelWidgets();
         form.action(thenOpen)->trigger();
-    QTest::qWait(2000);
+        QWidget* opened = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!before.contains(window) && window->isVisible())
+                opened = window;
+        QVERIFY2(opened, "the other window opens");
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+    }
 
     QCOMPARE(form.winId(), window);
     QCOMPARE(surface.destroyed(), 0);
@@ -245,6 +301,10 @@ void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("QT_LOGGING_RULES");
     environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    // Qt says one line of its own about a setting it does not know, and
+    // otherwise ignores it: the filter must pass it on.
+    environment.insert("QT_SCALE_FACTOR_ROUNDING_POLICY", "Unheard");
+    const QByteArray known = "Unknown scale factor rounding policy: Unheard.";
     program.setProcessEnvironment(environment);
     program.start(TRELVANE_PROGRAM, {});
     QVERIFY(program.waitForStarted());
@@ -255,15 +315,21 @@ void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
     // The main window, not the splash before it: the same title, its own size.
     const QSize mainWindow = loadedMainWindow()->sizeHint();
     QTRY_VERIFY_WITH_TIMEOUT(windowIsShown(connection, root, "Trelvane Audio Player", mainWindow), 60000);
-    QTest::qWait(5000);
+    // The engine up: its sandboxed processes are the ones with a line of
+    // their own to say.
+    QTRY_VERIFY_WITH_TIMEOUT(hasRenderer(program.processId()), 60000);
     QCOMPARE(program.state(), QProcess::Running);
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
 
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     const QList<QByteArray> lines = program.readAllStandardError().split('\n');
-    for (const QByteArray& line : lines)
-        QVERIFY2(line.isEmpty() || line.startsWith("trelvane: "), line.constData());
+    int knownLines = 0;
+    for (const QByteArray& line : lines) {
+        knownLines += line.startsWith(known);
+        QVERIFY2(line.isEmpty() || line.startsWith("trelvane: ") || line.startsWith(known), line.constData());
+    }
+    QVERIFY2(knownLines > 0, "the program's own lines pass the filter");
 }
 
 int main(int argc, char* argv[])
