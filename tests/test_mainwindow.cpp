@@ -27,30 +27,12 @@ struct FontSpec {
 };
 Q_DECLARE_METATYPE(FontSpec)
 
-namespace {
-
-
-// Menu entries as "name|caption|shortcut", with submenus indented by two.
-QStringList liveMenuTree(const QMenu* menu, int depth)
-{
-    QStringList lines;
-    for (QAction* action : menu->actions()) {
-        lines << QString(depth * 2, ' ') + action->objectName() + "|" +
-                     (action->isSeparator() ? QStringLiteral("-") : action->text()) + "|" +
-                     action->shortcut().toString();
-        if (action->menu())
-            lines += liveMenuTree(action->menu(), depth + 1);
-    }
-    return lines;
-}
-
-} // namespace
-
 class TestMainWindow final : public QObject {
     Q_OBJECT
 private slots:
     void window();
-    void menuTree();
+    void menuItemsAnswerTheirKeys_data();
+    void menuItemsAnswerTheirKeys();
     void layout_data();
     void layout();
     void tabOrderStartsAtTheCalendar();
@@ -79,46 +61,54 @@ void TestMainWindow::window()
     QVERIFY(!form->windowIcon().isNull());
 }
 
-void TestMainWindow::menuTree()
+void TestMainWindow::menuItemsAnswerTheirKeys_data()
 {
-    const QStringList expected{
-        "File|&File|",
-        "  Covert|&Covert|",
-        "    Files|Picture &Files|Ctrl+F",
-        "  Line|-|",
-        "  Open|&Open|",
-        "    Sound|Trelvane Au&dio Files|Ctrl+D",
-        "    Sound2|Trelvane &Video Files|Ctrl+V",
-        "    Line2|-|",
-        "    Player|&CD Audio Player|Ctrl+C",
-        "  Line3|-|",
-        "  Exit|E&xit|Ctrl+X",
-        "Change|&View|",
-        "  Picture|Anz&el's Gallery|Ctrl+A",
-        "  Picture2|&Tavi's Gallery|Ctrl+G",
-        "  Line4|-|",
-        "  Picture3|&Idra.V's Gallery|Ctrl+M",
-        "  Picture4|I&dra.R's Gallery|Ctrl+L",
-        "  Line5|-|",
-        "  Picture5|Li&oriel's Gallery|Ctrl+T",
-        "  Picture6|G&roup Gallery|Ctrl+R",
-        "  Line6|-|",
-        "  Startshut|&Start Up/Shut Down Screens...|Ctrl+S",
-        "Help|&Help|",
-        "  Functions|Audio Player Functi&ons|Ctrl+O",
-        "  Line7|-|",
-        "  Read|R&ead Before Upgrading|Ctrl+E",
-        "  Upgrade|&Upgrade Player|Ctrl+U",
-        "About|&About|",
-        "  Sound3|Trelvane Audio &Player|Ctrl+P",
+    // What a user types, and the menu item it must reach: each item by its
+    // shortcut, and by the access keys of its menus and its own caption.
+    QTest::addColumn<QString>("keys"); // a shortcut, or Alt+key then the keys pressed in the menus
+    QTest::addColumn<QString>("item");
+    const QList<std::tuple<const char*, const char*, const char*>> items{
+        {"Files", "Ctrl+F", "Alt+F C F"},       {"Sound", "Ctrl+D", "Alt+F O D"},
+        {"Sound2", "Ctrl+V", "Alt+F O V"},      {"Player", "Ctrl+C", "Alt+F O C"},
+        {"Exit", "Ctrl+X", "Alt+F X"},          {"Picture", "Ctrl+A", "Alt+V E"},
+        {"Picture2", "Ctrl+G", "Alt+V T"},      {"Picture3", "Ctrl+M", "Alt+V I"},
+        {"Picture4", "Ctrl+L", "Alt+V D"},      {"Picture5", "Ctrl+T", "Alt+V O"},
+        {"Picture6", "Ctrl+R", "Alt+V R"},      {"Startshut", "Ctrl+S", "Alt+V S"},
+        {"Functions", "Ctrl+O", "Alt+H O"},     {"Read", "Ctrl+E", "Alt+H E"},
+        {"Upgrade", "Ctrl+U", "Alt+H U"},       {"Sound3", "Ctrl+P", "Alt+A P"},
     };
-    auto form = loadedMainWindow();
-    QStringList live;
-    for (QAction* top : form->findChild<QMenuBar*>()->actions()) {
-        live << top->objectName() + "|" + top->text() + "|";
-        live += liveMenuTree(top->menu(), 1);
+    for (const auto& [item, shortcut, accessKeys] : items) {
+        QTest::addRow("%s by %s", item, shortcut) << shortcut << item;
+        QTest::addRow("%s by %s", item, accessKeys) << accessKeys << item;
     }
-    QCOMPARE(live, expected);
+}
+
+void TestMainWindow::menuItemsAnswerTheirKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, item);
+    auto form = loadedMainWindow();
+    // The items only say that they were reached: nothing opens or ends.
+    QStringList reached;
+    const QList<QAction*> actions = form->findChildren<QAction*>();
+    for (QAction* action : actions) {
+        if (action->menu() || action->isSeparator())
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [&reached, action] { reached << action->objectName(); });
+    }
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    const QStringList typed = keys.split(' ');
+    const QKeySequence first(typed.first());
+    QTest::keySequence(form.get(), first);
+    for (const QString& key : typed.mid(1)) {
+        QTRY_VERIFY2(QApplication::activePopupWidget(), qPrintable("a menu is open before " + key));
+        QTest::keyClick(QApplication::activePopupWidget(), key.at(0).toLower().toLatin1());
+    }
+    QTRY_COMPARE(reached, QStringList{item});
+    QVERIFY2(!QApplication::activePopupWidget(), "the menus close once an item is chosen");
 }
 
 void TestMainWindow::layout_data()
