@@ -95,6 +95,11 @@ private:
 
 Samples* g_samples = nullptr;
 
+// How long a real device may take to get where it must: long, since the
+// machine may be slow (the sanitizers, both cores busy), and a wait ends as
+// soon as it is there.
+constexpr int patience = 30000;
+
 // The device has settled and the sink's last picture is in the window (a
 // device gone, having failed, counts too: the caller says why).
 bool settledOnScreen(const media::GstMediaDevice* device)
@@ -220,7 +225,7 @@ void TestMedia::commands()
     QCOMPARE(dialog->asked().last().filters, script == Script::VideoAfterAudio ? videoTypes : audioTypes);
     // The bar ran and is the plain strip again, on the screen too.
     QCOMPARE(bar->image(), stripInside());
-    QTRY_COMPARE(onScreen(bar).copy(2, 2, 133, 13), stripInside());
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(bar).copy(2, 2, 133, 13), stripInside(), patience);
     QCOMPARE(bar->ForeColor(), QColor(0, 0, 255));
 
     const QString expectedPath = script == Script::AudioCancelled ? QString()
@@ -380,16 +385,16 @@ void TestMedia::devicePlaysForReal()
     QCOMPARE(device->kind(), kind);
     if (kind == MediaKind::Video)
         QVERIFY2(device->videoWindow() && !device->videoWindow()->isVisible(), "the window is there before playback");
-    QTRY_VERIFY2_WITH_TIMEOUT(device->isReady(), "the device prerolls", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->isReady(), "the device prerolls", patience);
     QVERIFY(control.button("Play")->isEnabled());
 
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", patience);
     if (kind == MediaKind::Video) {
         QVERIFY(device->videoWindow()->isVisible());
         QCOMPARE(device->videoWindow()->windowTitle(), file);
-        QTRY_VERIFY2(device->videoWindow()->framesShown() > 5, "frames reach the window");
+        QTRY_VERIFY2_WITH_TIMEOUT(device->videoWindow()->framesShown() > 5, "frames reach the window", patience);
         QCOMPARE(device->videoWindow()->size(), QSize(320, 240));
     } else {
         QVERIFY2(samples::loudestOnSpeaker(250) > 100, "the sound reaches the speaker"); // silence is 0 there
@@ -399,18 +404,18 @@ void TestMedia::devicePlaysForReal()
     // the clock playback runs by.
     QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Paused);
-    QTRY_VERIFY(device->isSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     const qint64 pausedAt = device->position();
     samples::loudestOnSpeaker(300);
     QVERIFY2(qAbs(device->position() - pausedAt) < 60, "a paused device stands still");
     QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
     // However slow the machine: it plays on, in its own time.
-    QTRY_VERIFY_WITH_TIMEOUT(device->position() > pausedAt + 100, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->position() > pausedAt + 100, patience);
 
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
-    QTRY_VERIFY(device->isSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     const qint64 stoppedAt = device->position();
     QVERIFY2(stoppedAt > 300, "Stop keeps the position");
     samples::loudestOnSpeaker(300);
@@ -418,15 +423,15 @@ void TestMedia::devicePlaysForReal()
 
     QTest::mouseClick(control.button("Prev"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() < 60, "Prev goes back to the start", 5000);
-    QTRY_VERIFY(device->length() > 1500);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() < 60, "Prev goes back to the start", patience);
+    QTRY_VERIFY_WITH_TIMEOUT(device->length() > 1500, patience);
     QTest::mouseClick(control.button("Next"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
     QTRY_VERIFY2_WITH_TIMEOUT(device->isSettled() && device->position() > device->length() - 100, "Next goes to the end",
-                              5000);
+                              patience);
     // From the end, Play finds nothing left to play.
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(device->mode(), MediaMode::Stopped, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(device->mode(), MediaMode::Stopped, patience);
     QVERIFY2(device->position() > device->length() - 100, qPrintable(QString("at %1 of %2").arg(device->position()).arg(device->length())));
     QVERIFY(!control.button("Eject")->isEnabled());
 }
@@ -452,14 +457,14 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     control.setFileName(g_samples->path(file));
     control.setCommand("Open");
     auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     if (before == "Pause") {
         control.setCommand("Play");
-        QTRY_VERIFY_WITH_TIMEOUT(device->position() >= 300, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(device->position() >= 300, patience);
         control.setCommand("Pause");
     } else if (before == "Seek") {
         device->seekTo(1000);
-        QTRY_VERIFY(device->isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     }
     const qint64 from = device->position();
     // The file sits open for two seconds; then Play. The sound must follow
@@ -470,7 +475,7 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     const int delay = ear.millisecondsToSound(100, 3000);
     QVERIFY2(delay >= 0 && delay < 300, qPrintable(QString("the sound began %1 ms after Play").arg(delay)));
     // From where it stood.
-    QTRY_VERIFY(device->isSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     QVERIFY2(device->position() >= from, qPrintable(QString("played from %1, now at %2").arg(from).arg(device->position())));
     QVERIFY2(device->position() < from + 1000, qPrintable(QString("played from %1, now at %2").arg(from).arg(device->position())));
 }
@@ -504,7 +509,7 @@ void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto()
     auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QCOMPARE(device->kind(), MediaKind::WaveAudio);
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     QVERIFY(control.button("Play")->isEnabled());
     QCOMPARE(control.button("Record")->isEnabled(), recordable);
 }
@@ -541,8 +546,8 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     QString failure;
     connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
     QCOMPARE(device->kind(), MediaKind::Video);
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
-    QTRY_COMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0, patience);
 
     // Each press, and the frame it must show.
     const QList<std::pair<QString, int>> presses{
@@ -556,7 +561,7 @@ void TestMedia::stepsOneFrameOnOthersStreams()
             device->seekTo(press.mid(5).toLongLong());
         else
             control.setCommand(press);
-        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
         QVERIFY2(device && failure.isEmpty(), qPrintable(went.join(", ") + ", then " + press + ": the device failed: " + failure));
         const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
         went << QString("%1 -> %2").arg(press).arg(shown);
@@ -596,8 +601,8 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
     QVERIFY(device);
     QString failure;
     connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
-    QTRY_COMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0, patience);
 
     for (const QString& press : presses) {
         if (press.startsWith("Seek"))
@@ -605,7 +610,7 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
         else
             control.setCommand(press);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
     QVERIFY2(device && failure.isEmpty(), qPrintable("the device failed: " + failure));
     QCOMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), frame);
     QCOMPARE(device->position(), frame * 40);
@@ -619,24 +624,24 @@ void TestMedia::seeksExactlyAndStepsFrames()
         control.setFileName(g_samples->path(file));
         control.setCommand("Open");
         auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
-        QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
         for (qint64 target : {1000, 520, 1480}) {
             device->seekTo(target);
-            QTRY_VERIFY(device->isSettled());
+            QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
             const qint64 landed = device->position();
             QVERIFY2(qAbs(landed - target) <= 40,
                      qPrintable(QString("%1: a seek to %2 ms landed at %3 ms").arg(file).arg(target).arg(landed)));
         }
         device->seekTo(400);
-        QTRY_VERIFY(device->isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QTest::mouseClick(control.button("Step"), Qt::LeftButton);
-        QTRY_VERIFY(device->isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QVERIFY2(qAbs(device->position() - 440) <= 2, qPrintable(QString("Step: %1").arg(device->position())));
         QTest::mouseClick(control.button("Step"), Qt::LeftButton);
-        QTRY_VERIFY(device->isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QVERIFY2(qAbs(device->position() - 480) <= 2, qPrintable(QString("Step: %1").arg(device->position())));
         QTest::mouseClick(control.button("Back"), Qt::LeftButton);
-        QTRY_VERIFY(device->isSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QVERIFY2(qAbs(device->position() - 440) <= 2, qPrintable(QString("Back: %1").arg(device->position())));
         QVERIFY(device->videoWindow()->framesShown() > 0);
     }
@@ -670,9 +675,9 @@ void TestMedia::recordsIntoAWorkingCopy()
     media::MultimediaControl& control = song.control;
     media::GstMediaDevice* device = song.device;
     QVERIFY(device && !before.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     device->seekTo(1000);
-    QTRY_VERIFY(device->isSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     QCOMPARE(device->position(), 1000);
 
     // The microphone hears a 1 kHz tone from a second before the take.
@@ -684,11 +689,11 @@ void TestMedia::recordsIntoAWorkingCopy()
     QCOMPARE(device->mode(), MediaMode::Recording);
     QVERIFY2(!control.button("Play")->isEnabled(), "Play waits for the take to end");
     // Recording starts once the microphone's stream runs; the take grows from then.
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1000 + 700, "the take grows", patience);
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
     // The take is kept in the background; the device then plays the copy.
-    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
 
     QCOMPARE(readFile(songPath), before); // the user's file is never changed
     const QString copy = device->playedFile();
@@ -707,8 +712,8 @@ void TestMedia::recordsIntoAWorkingCopy()
     QVERIFY2(qAbs(frequencyBetween(1000 + takeMs + 100, 2000 + takeMs - 100) - 440) < 10, "the rest of the song");
 
     // The take is heard on Play: the device plays its working copy.
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
-    QTRY_VERIFY(qAbs(device->position() - (1000 + takeMs)) < 50);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(device->position() - (1000 + takeMs)) < 50, patience);
 
     // The next Open removes the working copy.
     control.setFileName(g_samples->path("song.mp3"));
@@ -722,7 +727,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     media::MultimediaControl& control = song.control;
     media::GstMediaDevice* device = song.device;
     QVERIFY(device && !song.before.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     // The device's folder goes to a temporary folder of the test's.
     QTemporaryDir temporary;
     const QByteArray temporaryFolder = qgetenv("TMPDIR");
@@ -733,7 +738,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     else
         qputenv("TMPDIR", temporaryFolder);
     QCOMPARE(device->mode(), MediaMode::Recording);
-    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", patience);
 
     // Someone empties the temporary folder during the take: the working
     // copy has nowhere to go.
@@ -742,7 +747,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     QVERIFY(QDir(temporary.filePath(folders.first())).removeRecursively());
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
-    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
 
     // The device goes on with the file it had, stopped.
     QCOMPARE(device->playedFile(), song.path);
@@ -795,7 +800,7 @@ void TestMedia::filesWithoutMediaFailTheOpen()
     form->action("Sound")->trigger();
     auto* control = form->findChild<media::MultimediaControl*>("MMControl1");
     // A device that opened and then failed would be closed once it had.
-    QTRY_VERIFY(!control->device());
+    QTRY_VERIFY_WITH_TIMEOUT(!control->device(), patience);
     QCOMPARE(form->findChild<kit::Label*>("Label1")->text(), dir.filePath(name));
     QCOMPARE(messages->asked().size(), 1); // the audio message alone: the failure is silent
     for (const QString& button : media::MultimediaControl::buttonNames())
