@@ -112,7 +112,50 @@ bool settledOnScreen(const media::GstMediaDevice* device)
 
 enum class Script { Audio, AudioCancelled, VideoAfterAudio, CancelAfterAFile, OpenFails };
 
+// What the media devices opened by the tests said when they failed, the
+// latest last: a device that fails is closed by its control, so a command
+// given to it afterwards is refused, and this says why.
+QStringList g_failures;
+
+// Watches the device a control has just opened.
+void watchFailures(media::MultimediaControl& control)
+{
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    if (device)
+        QObject::connect(device, &platform::MediaDevice::failed, device,
+                         [device] { g_failures << device->failure(); });
+}
+
+// Runs a command or a seek given directly, as the form gives them; a refusal
+// is returned, with what the device said if it had failed, rather than
+// thrown past the test.
+template <typename Call> QString refusalOf(Call call)
+{
+    const qsizetype failuresBefore = g_failures.size();
+    try {
+        call();
+        return {};
+    } catch (const platform::AppError& error) {
+        const QStringList failed = g_failures.mid(failuresBefore);
+        return error.reportText() + (failed.isEmpty() ? QString() : " (the device failed: " + failed.join("; ") + ")");
+    }
+}
+
 } // namespace
+
+// Commands and seeks given directly: each must be taken.
+#define COMMAND(control, name)                                                                                 \
+    do {                                                                                                       \
+        const QString refusal = refusalOf([&] { (control).setCommand(name); });                               \
+        QVERIFY2(refusal.isEmpty(), qPrintable(QString(name) + " was refused: " + refusal));                  \
+        if (QString(name) == "Open")                                                                           \
+            watchFailures(control);                                                                            \
+    } while (false)
+#define SEEK(device, milliseconds)                                                                             \
+    do {                                                                                                       \
+        const QString refusal = refusalOf([&] { (device)->seekTo(milliseconds); });                           \
+        QVERIFY2(refusal.isEmpty(), qPrintable(QString("A seek to %1 was refused: ").arg(milliseconds) + refusal)); \
+    } while (false)
 
 Q_DECLARE_METATYPE(Script)
 Q_DECLARE_METATYPE(MediaKind)
@@ -284,7 +327,7 @@ void TestMedia::buttonsFollowTheDevice()
     };
     QCOMPARE(enabledNow(), QStringList{}); // no file, no button
     control.setFileName("file");
-    control.setCommand("Open");
+    COMMAND(control, "Open");
     devices->last()->enterMode(mode);
     QCOMPARE(enabledNow(), enabled);
 
@@ -379,8 +422,8 @@ void TestMedia::devicePlaysForReal()
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(g_samples->path(file));
-    control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QCOMPARE(device->kind(), kind);
     if (kind == MediaKind::Video)
@@ -455,15 +498,15 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(g_samples->path(file));
-    control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     if (before == "Pause") {
-        control.setCommand("Play");
+        COMMAND(control, "Play");
         QTRY_VERIFY_WITH_TIMEOUT(device->position() >= 300, patience);
-        control.setCommand("Pause");
+        COMMAND(control, "Pause");
     } else if (before == "Seek") {
-        device->seekTo(1000);
+        SEEK(device, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     }
     const qint64 from = device->position();
@@ -471,7 +514,7 @@ void TestMedia::playAnswersAtOnceHoweverLongTheFileSatOpen()
     // within a few hundredths of a second: the fault delayed it by the wait.
     QTest::qWait(2000);
     ear.mark();
-    control.setCommand("Play");
+    COMMAND(control, "Play");
     const int delay = ear.millisecondsToSound(100, 3000);
     QVERIFY2(delay >= 0 && delay < 300, qPrintable(QString("the sound began %1 ms after Play").arg(delay)));
     // From where it stood.
@@ -505,8 +548,8 @@ void TestMedia::recordIsOfferedOnlyOnWavesItRecordsInto()
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(song);
-    control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QCOMPARE(device->kind(), MediaKind::WaveAudio);
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
@@ -539,7 +582,7 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(clip);
-    control.setCommand("Open");
+    COMMAND(control, "Open");
     // A device that fails is closed by the control: it must not fail here.
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
@@ -558,9 +601,9 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     QStringList went;
     for (const auto& [press, frame] : presses) {
         if (press.startsWith("Seek"))
-            device->seekTo(press.mid(5).toLongLong());
+            SEEK(device, press.mid(5).toLongLong());
         else
-            control.setCommand(press);
+            COMMAND(control, press);
         QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
         QVERIFY2(device && failure.isEmpty(), qPrintable(went.join(", ") + ", then " + press + ": the device failed: " + failure));
         const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
@@ -596,7 +639,7 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(clip);
-    control.setCommand("Open");
+    COMMAND(control, "Open");
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QString failure;
@@ -606,9 +649,9 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
 
     for (const QString& press : presses) {
         if (press.startsWith("Seek"))
-            device->seekTo(press.mid(5).toLongLong());
+            SEEK(device, press.mid(5).toLongLong());
         else
-            control.setCommand(press);
+            COMMAND(control, press);
     }
     QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
     QVERIFY2(device && failure.isEmpty(), qPrintable("the device failed: " + failure));
@@ -622,17 +665,17 @@ void TestMedia::seeksExactlyAndStepsFrames()
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     for (const char* file : {"clip.mpg", "clip.avi"}) {
         control.setFileName(g_samples->path(file));
-        control.setCommand("Open");
-        auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+        COMMAND(control, "Open");
+        QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
         QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
         for (qint64 target : {1000, 520, 1480}) {
-            device->seekTo(target);
+            SEEK(device, target);
             QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
             const qint64 landed = device->position();
             QVERIFY2(qAbs(landed - target) <= 40,
                      qPrintable(QString("%1: a seek to %2 ms landed at %3 ms").arg(file).arg(target).arg(landed)));
         }
-        device->seekTo(400);
+        SEEK(device, 400);
         QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QTest::mouseClick(control.button("Step"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
@@ -655,7 +698,7 @@ struct OpenedSongCopy {
         QFile::copy(g_samples->path("song.wav"), path);
         before = readFile(path);
         control.setFileName(path);
-        control.setCommand("Open");
+        COMMAND(control, "Open");
         device = qobject_cast<media::GstMediaDevice*>(control.device());
     }
 
@@ -664,7 +707,7 @@ struct OpenedSongCopy {
     QByteArray before;
     QWidget host;
     media::MultimediaControl control{&host, "MMControl1", QRect(8, 304, 291, 30)};
-    media::GstMediaDevice* device = nullptr;
+    QPointer<media::GstMediaDevice> device;
 };
 
 void TestMedia::recordsIntoAWorkingCopy()
@@ -673,10 +716,10 @@ void TestMedia::recordsIntoAWorkingCopy()
     const QString& songPath = song.path;
     const QByteArray& before = song.before;
     media::MultimediaControl& control = song.control;
-    media::GstMediaDevice* device = song.device;
+    QPointer<media::GstMediaDevice> device = song.device;
     QVERIFY(device && !before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
-    device->seekTo(1000);
+    SEEK(device, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
     QCOMPARE(device->position(), 1000);
 
@@ -717,7 +760,7 @@ void TestMedia::recordsIntoAWorkingCopy()
 
     // The next Open removes the working copy.
     control.setFileName(g_samples->path("song.mp3"));
-    control.setCommand("Open");
+    COMMAND(control, "Open");
     QVERIFY2(!QFileInfo::exists(copy), "the working copy is gone");
 }
 
@@ -725,7 +768,7 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
 {
     OpenedSongCopy song;
     media::MultimediaControl& control = song.control;
-    media::GstMediaDevice* device = song.device;
+    QPointer<media::GstMediaDevice> device = song.device;
     QVERIFY(device && !song.before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     // The device's folder goes to a temporary folder of the test's.
@@ -981,7 +1024,7 @@ int recordIntoAsAChild(int argc, char* argv[])
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(QString::fromLocal8Bit(argv[2]));
     control.setCommand("Open");
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     if (!device || !QTest::qWaitFor([&] { return device->isReady(); }, 10000))
         return 2;
     device->seekTo(QByteArray(argv[3]).toLongLong());
