@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -21,19 +22,43 @@ QString problemWith(const QString& path, const QString& why)
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A folder of the user's own: made when missing, kept when there (or when a
-// link to a folder is there).
+// link to a folder is there). Another start making it at the same moment
+// counts as made.
 std::optional<QString> ensureFolder(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(encoded.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    if (::stat(encoded.constData(), &info) != 0) {
+        if (::mkdir(encoded.constData(), 0777) == 0)
             return std::nullopt;
-        return problemWith(path, QStringLiteral("a file is where the folder should be"));
+        const int error = errno;
+        if (error != EEXIST || ::stat(encoded.constData(), &info) != 0)
+            return problemWith(path, systemError(error));
     }
-    if (::mkdir(encoded.constData(), 0777) != 0)
-        return problemWith(path, systemError(errno));
-    return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return problemWith(path, QStringLiteral("a file is where the folder should be"));
+}
+
+// The folders above the user's folder, each made when missing, with the
+// system's reason when one cannot be.
+std::optional<QString> ensureFolders(const QString& path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path)
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::nullopt;
+    if (auto problem = ensureFolders(parent))
+        return problem;
+    return ensureFolder(path);
+}
+
+// A link to the shared copy, as it must stand: no more to do.
+bool pointsAt(const QString& path, const QString& target)
+{
+    return QFileInfo(path).isSymLink() && QFile::symLinkTarget(path) == QFileInfo(target).absoluteFilePath();
 }
 
 // A link to the shared copy: made when missing, pointed at the shared copy
@@ -44,29 +69,41 @@ std::optional<QString> ensureLink(const QString& path, const QString& target)
     const QByteArray encoded = QFile::encodeName(path);
     const QByteArray encodedTarget = QFile::encodeName(target);
     struct stat info {};
-    if (::lstat(encoded.constData(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            if (QFile::symLinkTarget(path) == QFileInfo(target).absoluteFilePath())
-                return std::nullopt;
-            // A new link beside it, renamed over it: the old one stays until
-            // the new one is in place.
-            const QByteArray fresh = encoded + ".new";
-            ::unlink(fresh.constData());
-            if (::symlink(encodedTarget.constData(), fresh.constData()) != 0 ||
-                ::rename(fresh.constData(), encoded.constData()) != 0) {
-                const int error = errno;
-                ::unlink(fresh.constData());
-                return problemWith(path, systemError(error));
-            }
+    if (::lstat(encoded.constData(), &info) != 0) {
+        if (::symlink(encodedTarget.constData(), encoded.constData()) == 0)
             return std::nullopt;
-        }
-        if (S_ISDIR(info.st_mode))
-            return std::nullopt;
-        return problemWith(path, QStringLiteral("a file is where the folder should be"));
+        // Another start may have put it there at the same moment.
+        const int error = errno;
+        if (error != EEXIST || ::lstat(encoded.constData(), &info) != 0)
+            return problemWith(path, systemError(error));
     }
-    if (::symlink(encodedTarget.constData(), encoded.constData()) != 0)
-        return problemWith(path, systemError(errno));
-    return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return std::nullopt;
+    if (!S_ISLNK(info.st_mode))
+        return problemWith(path, QStringLiteral("a file is where the folder should be"));
+    if (pointsAt(path, target))
+        return std::nullopt;
+    // A new link beside it, under a name nobody uses, renamed over it: the
+    // old one stays until the new one is in place, and nothing of the
+    // user's is in the way.
+    const QFileInfo where(path);
+    for (int tries = 0; tries < 100; ++tries) {
+        const QByteArray fresh = QFile::encodeName(
+            where.absolutePath() + QStringLiteral("/.") + where.fileName() + QStringLiteral(".new-") +
+            QString::number(QRandomGenerator::global()->generate(), 36));
+        if (::symlink(encodedTarget.constData(), fresh.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return problemWith(path, systemError(errno));
+        }
+        if (::rename(fresh.constData(), encoded.constData()) != 0) {
+            const int error = errno;
+            ::unlink(fresh.constData());
+            return problemWith(path, systemError(error));
+        }
+        return std::nullopt;
+    }
+    return problemWith(path, systemError(EEXIST));
 }
 
 } // namespace
@@ -83,9 +120,7 @@ QString userFolderPath()
 std::optional<QString> prepareUserFolder(const QString& folder, const QString& sharedData)
 {
     const QString shared = QDir(sharedData).absolutePath();
-    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
-        return problemWith(QFileInfo(folder).absolutePath(), QStringLiteral("it cannot be made"));
-    if (auto problem = ensureFolder(folder))
+    if (auto problem = ensureFolders(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())))
         return problem;
     const QByteArray encoded = QFile::encodeName(folder);
     if (::access(encoded.constData(), W_OK | X_OK) != 0)

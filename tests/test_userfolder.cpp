@@ -3,6 +3,7 @@
 // leaves as the user had it.
 #include "app/UserFolder.h"
 #include "support/FileContent.h"
+#include "support/PrivateMounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
+
+QString g_namespaceProblem;
 
 const QStringList sharedParts{"Pictures", "Logos/Anzel", "Logos/Tavi", "Logos/Sample"};
 const QStringList ownFolders{"Converted", "Logos", "Logos/Backup"};
@@ -35,6 +41,8 @@ class TestUserFolder final : public QObject {
 private slots:
     void preparesTheFolderAndKeepsWhatIsThere_data();
     void preparesTheFolderAndKeepsWhatIsThere();
+    void twoFirstStartsAtOnceBothSucceed();
+    void aFolderThatCannotBeMadeSaysWhy();
 };
 
 void TestUserFolder::preparesTheFolderAndKeepsWhatIsThere_data()
@@ -60,6 +68,9 @@ void TestUserFolder::preparesTheFolderAndKeepsWhatIsThere_data()
         << "Converted" << "file" << "Converted: a file is where the folder should be" << "file";
     QTest::newRow("a file where Pictures goes is reported")
         << "Pictures" << "file" << "Pictures: a file is where the folder should be" << "file";
+    // The name an earlier version gave its new link while it put it in place.
+    QTest::newRow("a file of the user's beside a link to re-point stays")
+        << "Pictures.new" << "file" << "" << "file";
 }
 
 void TestUserFolder::preparesTheFolderAndKeepsWhatIsThere()
@@ -76,6 +87,11 @@ void TestUserFolder::preparesTheFolderAndKeepsWhatIsThere()
         for (const QString& sharedPart : sharedParts)
             QVERIFY(QDir().mkpath(sharedRoot + "/" + sharedPart));
     QVERIFY(QDir().mkpath(home.filePath("elsewhere")));
+    if (part == "Pictures.new") {
+        // With a link of an earlier installation's to re-point beside it.
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(home.filePath("old shared/Pictures"), folder + "/Pictures"));
+    }
     if (!before.isEmpty()) {
         const QString path = folder + "/" + part;
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -112,8 +128,61 @@ void TestUserFolder::preparesTheFolderAndKeepsWhatIsThere()
             QCOMPARE(readFile(path), QByteArray("the user's"));
     }
     // Nothing of the start's own is left beside what it made.
-    QVERIFY2(!QFileInfo::exists(folder + "/Pictures.new"), "a new link's working name is left");
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(left.filter(".new-").isEmpty(), qPrintable("a new link's working name is left: " + left.join(", ")));
 }
 
-QTEST_GUILESS_MAIN(TestUserFolder)
+void TestUserFolder::twoFirstStartsAtOnceBothSucceed()
+{
+    // A double click in a menu: two starts prepare a new user's folder at
+    // the same moment, again and again.
+    for (int round = 0; round < 200; ++round) {
+        QTemporaryDir home;
+        const QString shared = home.filePath("shared"), folder = home.filePath(".local/share/trelvane");
+        for (const QString& part : sharedParts)
+            QVERIFY(QDir().mkpath(shared + "/" + part));
+        std::atomic<int> waiting{2};
+        std::optional<QString> reported[2];
+        auto start = [&](int which) {
+            --waiting;
+            while (waiting > 0) {
+            }
+            reported[which] = app::prepareUserFolder(folder, shared);
+        };
+        std::thread first(start, 0), second(start, 1);
+        first.join();
+        second.join();
+        for (const auto& problem : reported)
+            QVERIFY2(!problem, qPrintable(QString("round %1: %2").arg(round).arg(problem.value_or(QString()))));
+        for (const QString& part : sharedParts)
+            QCOMPARE(whatIsAt(folder + "/" + part), "link to " + shared + "/" + part);
+        for (const QString& own : ownFolders)
+            QCOMPARE(whatIsAt(folder + "/" + own), "folder");
+    }
+}
+
+void TestUserFolder::aFolderThatCannotBeMadeSaysWhy()
+{
+    // A home on a read-only file system: the report names the system's reason.
+    QVERIFY2(g_namespaceProblem.isEmpty(), qPrintable(g_namespaceProblem));
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath("shared")));
+    privatemounts::UnmountAtEnd unmount;
+    QString why;
+    QVERIFY2(privatemounts::bindReadOnly(home.path(), &why), qPrintable(why));
+    unmount.set(home.path());
+    const std::optional<QString> reported =
+        app::prepareUserFolder(home.filePath(".local/share/trelvane"), home.filePath("shared"));
+    QCOMPARE(reported.value_or(QString()),
+             "trelvane: cannot prepare the folder " + home.filePath(".local") + ": Read-only file system");
+}
+
+int main(int argc, char* argv[])
+{
+    // Before any thread starts: the read-only mount lives and dies with the test.
+    privatemounts::enterPrivateMountNamespace(&g_namespaceProblem);
+    QCoreApplication application(argc, argv);
+    TestUserFolder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_userfolder.moc"
