@@ -340,6 +340,8 @@ void Form1::wireCommands()
             }));
 }
 
+void Form1::openMediaFile(const QString& path) { media::openFile(mediaPanel(), path); }
+
 media::MediaPanel Form1::mediaPanel() const
 {
     return {*m_audioBar, *m_pathLabel, *m_openDialog, *m_mediaControl};

@@ -53,6 +53,11 @@ public:
     // The menu item of that name ("Files", "Player", ...).
     QAction* action(const QString& name) const { return m_actions.value(name); }
 
+    // Opens a file in the multimedia control as the file commands open the
+    // one chosen in their dialog, without the dialog: one named on the
+    // command line.
+    void openMediaFile(const QString& path);
+
 protected:
     bool focusNextPrevChild(bool next) override;
 

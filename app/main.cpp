@@ -1,5 +1,8 @@
 #include "BrowserPane.h"
+#include "CommandLine.h"
+#include "DisplayChoice.h"
 #include "EngineNoiseFilter.h"
+#include "Form1.h"
 #include "Module1.h"
 #include "Startup.h"
 #include "UserFolder.h"
@@ -11,51 +14,41 @@
 #include <QFile>
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
-
-namespace {
-
-// Qt ends the program with an abort and a page of text when the window
-// system it is told to use is not there; the program says why in one line.
-bool displayIsThere()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool needsOne = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
-    return !needsOne || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// "--shared-data DIR", which the system's starter passes, taken out of the
-// arguments: the program then works in the user's own folder over DIR.
-QString takeSharedData(int& argc, char* argv[])
-{
-    QString shared;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--shared-data") == 0 && i + 1 < argc)
-            shared = QFile::decodeName(argv[++i]);
-        else
-            argv[kept++] = argv[i];
-    }
-    argv[kept] = nullptr;
-    argc = kept;
-    return shared;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    if (!displayIsThere()) {
-        std::fputs("trelvane: there is no display to show the player on (neither DISPLAY nor WAYLAND_DISPLAY is "
-                   "set)\n",
-                   stderr);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const app::CommandLine line = app::readCommandLine(arguments);
+    switch (line.request) {
+    case app::CommandLine::Request::Help:
+        std::fputs(app::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case app::CommandLine::Request::Version:
+        std::printf("%s\n", app::versionText().toLocal8Bit().constData());
+        return 0;
+    case app::CommandLine::Request::Mistake:
+        std::fprintf(stderr, "trelvane: %s (trelvane --help says what it takes)\n",
+                     line.mistake.toLocal8Bit().constData());
+        return 2;
+    case app::CommandLine::Request::Run:
+        break;
+    }
+    // Qt is told the window system that answered: on one it cannot reach it
+    // would end the program with an abort and a page of text.
+    const app::DisplayChoice display = app::chooseDisplay(QProcessEnvironment::systemEnvironment());
+    if (display.platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", display.problem.toLocal8Bit().constData());
         return 1;
     }
-    const QString sharedData = takeSharedData(argc, argv);
+    qputenv("QT_QPA_PLATFORM", display.platform.toLocal8Bit());
+    const QString& sharedData = line.sharedData;
     app::filterEngineNoise();
     app::prepareBrowserEngine();
-    QApplication application(argc, argv);
+    // Qt is given the program's name alone: the rest was the program's.
+    int applicationArgc = 1;
+    QApplication application(applicationArgc, argv);
     app::prepareToolkit();
     if (!sharedData.isEmpty()) {
         const QString folder = app::userFolderPath();
@@ -70,5 +63,9 @@ int main(int argc, char* argv[])
     // is reported, and with no window open the program ends.
     if (!platform::runGuarded([] { app::Module1::Main(); }))
         return 1;
+    // A file named on the command line, as a file manager's "Open with"
+    // hands it over: opened as the file commands open theirs.
+    if (!line.file.isEmpty() && app::Module1::mainWindow)
+        app::Module1::mainWindow->openMediaFile(line.file);
     return QApplication::exec();
 }

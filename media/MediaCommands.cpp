@@ -19,6 +19,13 @@ const QString videoFilter = QStringLiteral(
 
 namespace {
 
+void showAndOpen(const MediaPanel& panel, const QString& path)
+{
+    panel.pathLabel.setCaption(path);
+    panel.control.setFileName(path);
+    panel.control.setCommand(QStringLiteral("Open"));
+}
+
 // From here on any error ends the command without a word, keeping what was
 // done: the path stays in the label when the control cannot open the file.
 // A cancelled dialog goes on with the name the dialog then reports.
@@ -27,9 +34,7 @@ void chooseAndOpen(const MediaPanel& panel, const QString& filter)
     platform::runTrapped([&] {
         panel.dialog.setFilter(filter);
         panel.dialog.ShowOpen();
-        panel.pathLabel.setCaption(panel.dialog.FileName());
-        panel.control.setFileName(panel.dialog.FileName());
-        panel.control.setCommand(QStringLiteral("Open"));
+        showAndOpen(panel, panel.dialog.FileName());
     });
 }
 
@@ -50,5 +55,10 @@ void Sound(const MediaPanel& panel)
 }
 
 void Sound2(const MediaPanel& panel) { chooseAndOpen(panel, videoFilter); }
+
+void openFile(const MediaPanel& panel, const QString& path)
+{
+    platform::runTrapped([&] { showAndOpen(panel, path); });
+}
 
 } // namespace media

@@ -28,5 +28,7 @@ extern const QString videoFilter;
 void Sound(const MediaPanel& panel);
 // "Trelvane Video Files": the file chosen in the dialog opened in the control.
 void Sound2(const MediaPanel& panel);
+// A file given without the dialog, opened as the commands open theirs.
+void openFile(const MediaPanel& panel, const QString& path);
 
 } // namespace media
