@@ -140,6 +140,15 @@ void TestInstallation::desktopFiles()
     QSettings parsed(entry, QSettings::IniFormat);
     parsed.beginGroup("Desktop Entry");
     QCOMPARE(parsed.value("Path").toString(), QDir(m_app).absolutePath());
+    // It starts this folder's own copy, handing it the file a file manager
+    // opens with it, for the kinds of file the player plays.
+    QFile lines(entry);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(lines.readAll());
+    QVERIFY2(entryText.contains("\nExec=\"" + QDir(m_app).absolutePath() + "/trelvane\" %f\n"), qPrintable(entryText));
+    const QStringList types = QRegularExpression("\nMimeType=(.*)\n").match(entryText).captured(1).split(';', Qt::SkipEmptyParts);
+    for (const char* type : {"audio/mpeg", "audio/x-wav", "audio/midi", "video/x-msvideo", "video/mpeg"})
+        QVERIFY2(types.contains(type), qPrintable(types.join(';')));
     QCOMPARE(parsed.value("Name").toString(), "Trelvane Audio Player");
     QCOMPARE(parsed.value("X-Trelvane-Version").toString(), "1.30");
 
