@@ -10,6 +10,10 @@
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace media {
 
 const QString audioFilter = QStringLiteral(
@@ -26,13 +30,23 @@ void showAndOpen(const MediaPanel& panel, const QString& path)
     panel.control.setCommand(QStringLiteral("Open"));
 }
 
+// One of the user's own folders (the desktop's Music or Videos) when they
+// have it, else their home.
+QString usersFolderFor(QStandardPaths::StandardLocation kind)
+{
+    const QString folder = QStandardPaths::writableLocation(kind);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 // From here on any error ends the command without a word, keeping what was
 // done: the path stays in the label when the control cannot open the file.
-// A cancelled dialog goes on with the name the dialog then reports.
-void chooseAndOpen(const MediaPanel& panel, const QString& filter)
+// A cancelled dialog goes on with the name the dialog then reports. Until a
+// file is chosen, the dialog opens where the user keeps such files.
+void chooseAndOpen(const MediaPanel& panel, const QString& filter, QStandardPaths::StandardLocation kind)
 {
     platform::runTrapped([&] {
         panel.dialog.setFilter(filter);
+        panel.dialog.setInitDir(usersFolderFor(kind));
         panel.dialog.ShowOpen();
         showAndOpen(panel, panel.dialog.FileName());
     });
@@ -51,10 +65,10 @@ void Sound(const MediaPanel& panel)
     for (int percent = 0; percent <= 100; percent += 2)
         kit::updateprogress(panel.progressBar, percent);
     panel.progressBar.Cls();
-    chooseAndOpen(panel, audioFilter);
+    chooseAndOpen(panel, audioFilter, QStandardPaths::MusicLocation);
 }
 
-void Sound2(const MediaPanel& panel) { chooseAndOpen(panel, videoFilter); }
+void Sound2(const MediaPanel& panel) { chooseAndOpen(panel, videoFilter, QStandardPaths::MoviesLocation); }
 
 void openFile(const MediaPanel& panel, const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -42,8 +43,9 @@ OpenFileAnswer QtOpenFileDialog::showOpen(const OpenFileRequest& request)
     dialog.setNameFilters(nameFilters);
     if (request.filterIndex >= 1 && request.filterIndex <= nameFilters.size())
         dialog.selectNameFilter(nameFilters[request.filterIndex - 1]);
+    dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(QFileInfo(request.fileName).fileName());
 
     OpenFileAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -20,11 +20,13 @@ struct FileFilter {
 QList<FileFilter> parseFilter(const QString& filter);
 
 // What the program asks of the open-file dialog: the type list, the entry
-// selected at first (1 for the first), and the file name it starts with.
+// selected at first (1 for the first), the file name it starts with, and the
+// folder it shows first.
 struct OpenFileRequest {
     QList<FileFilter> filters;
     int filterIndex = 1;
     QString fileName;
+    QString folder;
 };
 
 // What the user did: chose a file (its full path, and the type entry then

@@ -193,6 +193,8 @@ private slots:
     void foldersOfKilledProgramsGoAtTheNextStart();
     void recordingOverALargeWaveStaysWithinMemory();
     void theDialogShowsTheTypesByTheirDescriptions();
+    void theDialogOpensWhereTheUserKeepsSuchFiles_data();
+    void theDialogOpensWhereTheUserKeepsSuchFiles();
 };
 
 void TestMedia::initTestCase()
@@ -992,20 +994,76 @@ void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
 {
     // The real dialog, answered by a cancel once it is up.
     QStringList shown;
-    QString selected;
+    QString selected, showing;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         shown = dialog->nameFilters();
         selected = dialog->selectedNameFilter();
+        showing = dialog->directory().absolutePath();
         dialog->reject();
     });
+    QTemporaryDir music;
     platform::QtOpenFileDialog real;
-    const platform::OpenFileAnswer answer = real.showOpen({audioTypes, 1, {}});
+    const platform::OpenFileAnswer answer = real.showOpen({audioTypes, 1, {}, music.path()});
     QVERIFY(!answer.accepted);
     QCOMPARE(shown, (QStringList{"MP3 Files(*.mp3)", "Midi Files(*.mid)", "Wav Files(*.wav)",
                                  "Trelvane Audio Files(*.taf)"}));
     QCOMPARE(selected, "MP3 Files(*.mp3)");
+    QCOMPARE(showing, music.path());
+}
+
+void TestMedia::theDialogOpensWhereTheUserKeepsSuchFiles_data()
+{
+    // The menu items used in turn, the folders of the user's home, and the
+    // folder the dialog opens in each time ("HOME/..." in the home, a file's
+    // folder after a file was chosen there).
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("homeFolders");
+    QTest::addColumn<QStringList>("opensIn");
+    QTest::newRow("sounds, in Music") << QStringList{"Sound"} << QStringList{"Music", "Videos"}
+                                      << QStringList{"HOME/Music"};
+    QTest::newRow("videos, in Videos") << QStringList{"Sound2"} << QStringList{"Music", "Videos"}
+                                       << QStringList{"HOME/Videos"};
+    QTest::newRow("no Music folder: the home") << QStringList{"Sound"} << QStringList{"Videos"}
+                                               << QStringList{"HOME"};
+    QTest::newRow("then where the last file was chosen, for either")
+        << QStringList{"Sound", "Sound2", "Sound"} << QStringList{"Music", "Videos"}
+        << QStringList{"HOME/Music", "HOME/Elsewhere", "HOME/Elsewhere"};
+}
+
+void TestMedia::theDialogOpensWhereTheUserKeepsSuchFiles()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, homeFolders);
+    QFETCH(QStringList, opensIn);
+    QTemporaryDir home;
+    for (const QString& folder : homeFolders + QStringList{"Elsewhere", ".config"})
+        QVERIFY(QDir(home.path()).mkpath(folder));
+    const QByteArray homeBefore = qgetenv("HOME"), configBefore = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", homeBefore);
+        configBefore.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", configBefore);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+
+    // Each dialog chooses a file in the folder Elsewhere.
+    QList<std::optional<QString>> answers;
+    for (int i = 0; i < items.size(); ++i)
+        answers << home.filePath(QString("Elsewhere/file%1.mp3").arg(i));
+    ServiceSwap<ScriptedMessageBox> messages(
+        std::make_unique<ScriptedMessageBox>(QList<Answer>(items.count("Sound"), Answer::Ok)));
+    ServiceSwap<ScriptedOpenFileDialog> dialog(std::make_unique<ScriptedOpenFileDialog>(answers));
+    ServiceSwap<ScriptedMediaDevices> devices(std::make_unique<ScriptedMediaDevices>());
+    auto form = loadedMainWindow();
+    for (const QString& item : items)
+        form->action(item)->trigger();
+
+    QStringList opened;
+    for (const platform::OpenFileRequest& request : dialog->asked())
+        opened << QString(request.folder).replace(home.path(), "HOME");
+    QCOMPARE(opened, opensIn);
 }
 
 namespace {
