@@ -33,7 +33,7 @@ void ClientArea::paintEvent(QPaintEvent*)
 }
 
 ClassicWindow::ClassicWindow(const QString& name, QSize clientArea, TitleButtons buttons)
-    : m_client(new ClientArea(this, clientArea))
+    : m_centring(new ScreenCentring(*this)), m_client(new ClientArea(this, clientArea))
 {
     installAccessibility();
     setObjectName(name);
@@ -95,35 +95,39 @@ QMargins& lastKnownFrame()
     return frame;
 }
 
-void ClassicWindow::centre(const QMargins& frame)
+ScreenCentring::ScreenCentring(QWidget& window) : QObject(&window), m_window(window)
 {
-    // The window itself is placed, not its frame: how Qt places a frame
-    // depends on whether it already believes it knows the frame, which it
-    // does not until the window manager has framed this very window.
+    window.installEventFilter(this);
+}
+
+void ScreenCentring::centreAgain()
+{
+    if (m_placed)
+        centre(m_centredWithFrame ? lastKnownFrame() : QMargins());
+}
+
+void ScreenCentring::centre(const QMargins& frame)
+{
     m_centredWithFrame = !frame.isNull();
-    const QPoint frameAt = centredFramePosition(size(), frame);
-    setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), size()));
+    const QPoint frameAt = centredFramePosition(m_window.size(), frame);
+    m_window.setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_window.size()));
 }
 
-void ClassicWindow::showEvent(QShowEvent* event)
+bool ScreenCentring::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_placed) {
+    if (watched == &m_window && event->type() == QEvent::Show && !m_placed) {
         m_placed = true;
-        const bool framed = !(windowFlags() & Qt::FramelessWindowHint);
+        const bool framed = !(m_window.windowFlags() & Qt::FramelessWindowHint);
         centre(framed ? lastKnownFrame() : QMargins());
-        windowHandle()->installEventFilter(this);
+        m_window.windowHandle()->installEventFilter(this);
     }
-    QWidget::showEvent(event);
-}
-
-bool ClassicWindow::eventFilter(QObject* watched, QEvent* event)
-{
     // The frame is known once the window manager has framed the window, by
     // its first exposure. Qt's idea of the window's place is stale until the
     // window moves, so the window is centred again then, whatever pos() says.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        const QMargins frame = windowHandle()->frameMargins();
+    QWindow* handle = m_window.windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        const QMargins frame = handle->frameMargins();
         if (!frame.isNull()) {
             const bool guessed = m_centredWithFrame && frame == lastKnownFrame();
             lastKnownFrame() = frame;
@@ -131,7 +135,7 @@ bool ClassicWindow::eventFilter(QObject* watched, QEvent* event)
                 centre(frame);
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace kit

@@ -2,6 +2,8 @@
 
 #include "GstRuntime.h"
 
+#include "kit/ClassicWindow.h"
+
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -73,7 +75,7 @@ GstElement* makeVideoSink(VideoWindow* window)
     return sink;
 }
 
-VideoWindow::VideoWindow(const QString& title)
+VideoWindow::VideoWindow(const QString& title) : m_centring(new kit::ScreenCentring(*this))
 {
     setObjectName(QStringLiteral("VideoWindow"));
     setWindowTitle(title);
@@ -103,8 +105,10 @@ void VideoWindow::offerFrame(const QImage& frame, qint64 streamNs)
 void VideoWindow::showFrame(const Picture& picture)
 {
     const QImage& frame = picture.image;
-    if (frame.size() != m_frame.size())
+    if (frame.size() != m_frame.size()) {
         setFixedSize(frame.size());
+        m_centring->centreAgain();
+    }
     m_frame = frame;
     m_shownNs = picture.streamNs;
     ++m_framesShown;

@@ -9,6 +9,10 @@
 
 typedef struct _GstElement GstElement;
 
+namespace kit {
+class ScreenCentring;
+} // namespace kit
+
 namespace media {
 
 // The window a video plays in: a top-level window of its own, titled with
@@ -62,6 +66,9 @@ private:
 
     QImage m_frame;
     qint64 m_shownNs = noPicture;
+    // In the middle of the screen when first shown, as the system's video
+    // window opened, and again at its video's size.
+    kit::ScreenCentring* m_centring;
     std::mutex m_offerMutex;
     Picture m_offered;
     int m_framesShown = 0;

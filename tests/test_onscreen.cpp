@@ -3,7 +3,10 @@
 // manager or a screen reader sees of the program's windows.
 #include "app/BrowserPane.h"
 #include "app/Form1.h"
+#include "MediaSamples.h"
 #include "gallery/GallerySet.h"
+#include "media/GstMediaDevice.h"
+#include "media/MultimediaControl.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
@@ -161,6 +164,33 @@ bool hasRenderer(qint64 pid)
     return false;
 }
 
+// How far a window's frame, title bar included, stands from the middle of
+// the screen.
+QPointF offCentre(const QRect& outer)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QPointF(outer.x() + outer.width() / 2.0 - (screen.x() + screen.width() / 2.0),
+                   outer.y() + outer.height() / 2.0 - (screen.y() + screen.height() / 2.0));
+}
+
+// Waits until the window manager has framed a window and it stands centred
+// (openbox frames with a title bar: the frame is larger than the window);
+// the frame's rectangle, centred or not, once the wait is over.
+QRect framedAndCentred(QWidget* window)
+{
+    QRect outer;
+    (void)QTest::qWaitFor([&] {
+        outer = outerFrameOnScreen(window);
+        return outer.height() > window->height() && offCentre(outer).manhattanLength() <= 2;
+    }, 5000);
+    return outer;
+}
+
+QString describe(const QRect& outer)
+{
+    return QStringLiteral("frame %1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+}
+
 // Some dark ink inside a part of the screen.
 bool showsInk(const QImage& area)
 {
@@ -180,6 +210,7 @@ private slots:
     void windowsStandCentredWithTheirFrames_data();
     void windowsStandCentredWithTheirFrames();
     void aStartPrintsOnlyTheProgramsOwnLines();
+    void theVideoWindowStandsCentredAtItsVideosSize();
     void mainWindowIsMadeOnceAndMappedOnce_data();
     void mainWindowIsMadeOnceAndMappedOnce();
 };
@@ -267,22 +298,33 @@ void TestOnScreen::windowsStandCentredWithTheirFrames()
         QVERIFY(QTest::qWaitForWindowExposed(shown));
     }
 
-    // openbox frames with a title bar: the frame is larger than the window.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const auto offCentre = [&](const QRect& outer) {
-        return QPointF(outer.x() + outer.width() / 2.0 - (screen.x() + screen.width() / 2.0),
-                       outer.y() + outer.height() / 2.0 - (screen.y() + screen.height() / 2.0));
-    };
-    QRect outer;
-    (void)QTest::qWaitFor([&] {
-        outer = outerFrameOnScreen(shown);
-        return outer.height() > shown->height() && offCentre(outer).manhattanLength() <= 2;
-    }, 5000);
-    QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1,
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+    const QRect outer = framedAndCentred(shown);
+    QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != form.get())
             other->close();
+}
+
+void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
+{
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("clip.avi");
+    QString why;
+    QVERIFY2(samples::makeAvi(clip, &why), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    control.setCommand("Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(!device || device->isReady(), 30000);
+    QVERIFY2(device, "the device opens the clip");
+    control.setCommand("Play");
+    media::VideoWindow* window = device->videoWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(320, 240), 30000);
+    const QRect outer = framedAndCentred(window);
+    QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
 }
 
 void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
