@@ -1,5 +1,6 @@
 #include "GstMediaDevice.h"
 
+#include "AudioOutput.h"
 #include "GstRuntime.h"
 #include "TakeRecorder.h"
 #include "WaveFile.h"
@@ -56,6 +57,9 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         });
     }
     gst().g_object_set(m_playbin, "flags", flags, nullptr);
+    GstElement* sound = makeAudioSink();
+    gst().g_object_set(m_playbin, "audio-sink", sound, nullptr);
+    gst().gst_object_unref(sound);
     m_searchWatchdog.setSingleShot(true);
     m_searchWatchdog.setInterval(searchPatienceMs);
     connect(&m_searchWatchdog, &QTimer::timeout, this, [this] { fromEventLoop([this] { searchHeardNothing(); }); });

@@ -88,7 +88,9 @@ public:
     QString problem() const { return m_problem; }
 
 private:
-    QTemporaryDir m_dir;
+    // Not named after the program, as a temporary folder is by default:
+    // that is its working folders' name, which a start clears away.
+    QTemporaryDir m_dir{QDir::tempPath() + "/trelvane-test-samples-XXXXXX"};
     bool m_ok = false;
     QString m_problem;
 };
@@ -99,6 +101,9 @@ Samples* g_samples = nullptr;
 // machine may be slow (the sanitizers, both cores busy), and a wait ends as
 // soon as it is there.
 constexpr int patience = 30000;
+
+// Makes a test's child play without a sound server.
+const char* const unheardChildArgument = "--play-unheard";
 
 // The device has settled and the sink's last picture is in the window (a
 // device gone, having failed, counts too: the caller says why).
@@ -193,6 +198,7 @@ private slots:
     void foldersOfKilledProgramsGoAtTheNextStart();
     void recordingOverALargeWaveStaysWithinMemory();
     void theDialogShowsTheTypesByTheirDescriptions();
+    void withoutSoundItPlaysAndSaysSoOnce();
     void theDialogOpensWhereTheUserKeepsSuchFiles_data();
     void theDialogOpensWhereTheUserKeepsSuchFiles();
 };
@@ -1013,6 +1019,40 @@ void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
     QCOMPARE(showing, music.path());
 }
 
+void TestMedia::withoutSoundItPlaysAndSaysSoOnce()
+{
+    // No sound server answers, as on a machine without one. The child is
+    // another program, with a temporary folder of its own to clear.
+    QTemporaryDir nowhere;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", "unix:" + nowhere.filePath("no-server"));
+    environment.insert("TMPDIR", nowhere.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {unheardChildArgument, g_samples->path("song.wav")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                 child.readAllStandardOutput() == "played\n",
+             qPrintable(QString("the child ended with %1 %2, saying:\n%3")
+                            .arg(child.exitStatus() == QProcess::NormalExit ? "status" : "signal")
+                            .arg(child.exitCode())
+                            .arg(QString::fromLocal8Bit(errors))));
+
+    // One line of the program's, the first time; nothing of the sound
+    // libraries'. A machine with a sound card plays through it, silently.
+    QFile cards("/proc/asound/cards");
+    const bool card = cards.open(QIODevice::ReadOnly) && !cards.readAll().contains("no soundcards");
+    int said = 0;
+    for (const QByteArray& line : errors.split('\n')) {
+        said += line.startsWith("trelvane: no sound output: ");
+        const bool allowed = line.isEmpty() || line.startsWith("trelvane: no sound output: ") ||
+                             line.startsWith("QStandardPaths:") || line.startsWith("This plugin does not support");
+        QVERIFY2(allowed, line.constData());
+    }
+    QCOMPARE(said, card ? 0 : 1);
+}
+
 void TestMedia::theDialogOpensWhereTheUserKeepsSuchFiles_data()
 {
     // The menu items used in turn, the folders of the user's home, and the
@@ -1069,6 +1109,33 @@ void TestMedia::theDialogOpensWhereTheUserKeepsSuchFiles()
 namespace {
 
 const char* const recordChildArgument = "--record-into";
+
+// The child of the test without sound: plays a song twice, each on a device
+// of its own, and says so once both have played a while.
+int playUnheardAsAChild(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    app::prepareToolkit();
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    try {
+        for (int time = 0; time < 2; ++time) {
+            control.setFileName(QString::fromLocal8Bit(argv[2]));
+            control.setCommand("Open");
+            auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+            if (!device || !QTest::qWaitFor([&] { return device->isReady(); }, patience))
+                return 2;
+            control.setCommand("Play");
+            if (!QTest::qWaitFor([&] { return device->position() > 300; }, patience))
+                return 3;
+        }
+    } catch (const platform::AppError& error) {
+        std::fprintf(stderr, "%s\n", error.reportText().toLocal8Bit().constData());
+        return 4;
+    }
+    std::puts("played");
+    return 0;
+}
 
 // The child of the large-wave test: opens the song, records half a second
 // at the position, keeps the take, and says where the copy is and how much
@@ -1141,6 +1208,8 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Another program, which clears its own temporary folder at its start.
+    environment.insert("TMPDIR", folder.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, QString::number(position)});
@@ -1182,6 +1251,8 @@ int main(int argc, char* argv[])
 {
     if (argc > 3 && std::strcmp(argv[1], recordChildArgument) == 0)
         return recordIntoAsAChild(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], unheardChildArgument) == 0)
+        return playUnheardAsAChild(argc, argv);
     return runShellTest<TestMedia>(argc, argv);
 }
 #include "test_media.moc"
