@@ -12,8 +12,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+
+namespace {
+
+// With no session bus, D-Bus's library starts one for the program
+// (dbus-launch), and that bus, with what it starts for a screen reader,
+// outlives the program: the program does without one instead.
+void doWithoutAMissingSessionBus()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // Where a user session's bus listens, which D-Bus finds by itself.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -43,6 +62,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", display.platform.toLocal8Bit());
+    doWithoutAMissingSessionBus();
     const QString& sharedData = line.sharedData;
     app::filterEngineNoise();
     app::prepareBrowserEngine();

@@ -211,6 +211,7 @@ private slots:
     void windowsStandCentredWithTheirFrames();
     void aStartPrintsOnlyTheProgramsOwnLines();
     void theVideoWindowStandsCentredAtItsVideosSize();
+    void nothingOutlivesTheProgramWithoutASessionBus();
     void mainWindowIsMadeOnceAndMappedOnce_data();
     void mainWindowIsMadeOnceAndMappedOnce();
 };
@@ -327,6 +328,50 @@ void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
     QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
 }
 
+// The processes that carry a mark in their environment, as everything a
+// program starts inherits it.
+QList<qint64> processesMarked(const QByteArray& mark)
+{
+    QList<qint64> marked;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile environment("/proc/" + entry + "/environ");
+        if (entry.toLongLong() && environment.open(QIODevice::ReadOnly) &&
+            environment.readAll().split('\0').contains(mark))
+            marked << entry.toLongLong();
+    }
+    return marked;
+}
+
+void TestOnScreen::nothingOutlivesTheProgramWithoutASessionBus()
+{
+    // A session with no bus: D-Bus would start one for the program, and it
+    // would stay after the program has gone.
+    QTemporaryDir session;
+    QVERIFY(QDir(session.path()).mkdir("runtime"));
+    QFile::setPermissions(session.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray mark = "TRELVANE_TEST_MARK=" + QFile::encodeName(session.path());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", session.path());
+    environment.insert("XDG_RUNTIME_DIR", session.filePath("runtime"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("TRELVANE_TEST_MARK", session.path());
+    program.setProcessEnvironment(environment);
+    program.start(TRELVANE_PROGRAM, {});
+    QVERIFY(program.waitForStarted());
+    auto* connection = static_cast<xcb_connection_t*>(
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const QSize mainWindow = loadedMainWindow()->sizeHint();
+    QTRY_VERIFY_WITH_TIMEOUT(windowIsShown(connection, root, "Trelvane Audio Player", mainWindow), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRenderer(program.processId()), 60000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    // The engine's processes follow the program out; nothing else is left.
+    QTRY_COMPARE_WITH_TIMEOUT(processesMarked(mark), QList<qint64>{}, 30000);
+}
+
 void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
 {
     // The program as a user starts it, in a session of its own, left to
@@ -385,6 +430,10 @@ int main(int argc, char* argv[])
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The test itself starts no session bus on the display, which the
+    // programs it starts would then share.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return runShellTest<TestOnScreen>(argc, argv);
 }
 
