@@ -328,6 +328,50 @@ void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
     QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
 }
 
+// The program as a user starts it, in a session of its own (a home and a
+// runtime folder), on the test's display.
+class ProgramInASession final {
+public:
+    ProgramInASession()
+    {
+        QDir(m_session.path()).mkdir("runtime");
+        QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("HOME", m_session.path());
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    QString path() const { return m_session.path(); }
+    QString runtimeFolder() const { return m_session.filePath("runtime"); }
+
+    // Starts it and waits for its main window (not the splash before it: the
+    // same title, its own size) and its web engine's processes.
+    bool startAndWaitUntilUp()
+    {
+        program.setProcessEnvironment(environment);
+        program.start(TRELVANE_PROGRAM, {});
+        if (!program.waitForStarted())
+            return false;
+        auto* connection = static_cast<xcb_connection_t*>(
+            qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QSize mainWindow = loadedMainWindow()->sizeHint();
+        return QTest::qWaitFor([&] { return windowIsShown(connection, root, "Trelvane Audio Player", mainWindow); },
+                               60000) &&
+               QTest::qWaitFor([&] { return hasRenderer(program.processId()); }, 60000);
+    }
+    bool end()
+    {
+        program.terminate();
+        return program.waitForFinished(30000);
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess program;
+
+private:
+    QTemporaryDir m_session;
+};
+
 // The processes that carry a mark in their environment, as everything a
 // program starts inherits it.
 QList<qint64> processesMarked(const QByteArray& mark)
@@ -346,28 +390,12 @@ void TestOnScreen::nothingOutlivesTheProgramWithoutASessionBus()
 {
     // A session with no bus: D-Bus would start one for the program, and it
     // would stay after the program has gone.
-    QTemporaryDir session;
-    QVERIFY(QDir(session.path()).mkdir("runtime"));
-    QFile::setPermissions(session.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProgramInASession session;
     const QByteArray mark = "TRELVANE_TEST_MARK=" + QFile::encodeName(session.path());
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", session.path());
-    environment.insert("XDG_RUNTIME_DIR", session.filePath("runtime"));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("TRELVANE_TEST_MARK", session.path());
-    program.setProcessEnvironment(environment);
-    program.start(TRELVANE_PROGRAM, {});
-    QVERIFY(program.waitForStarted());
-    auto* connection = static_cast<xcb_connection_t*>(
-        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const QSize mainWindow = loadedMainWindow()->sizeHint();
-    QTRY_VERIFY_WITH_TIMEOUT(windowIsShown(connection, root, "Trelvane Audio Player", mainWindow), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(hasRenderer(program.processId()), 60000);
-    program.terminate();
-    QVERIFY(program.waitForFinished(30000));
+    session.environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    session.environment.insert("TRELVANE_TEST_MARK", session.path());
+    QVERIFY2(session.startAndWaitUntilUp(), "the program comes up");
+    QVERIFY(session.end());
     // The engine's processes follow the program out; nothing else is left.
     QTRY_COMPARE_WITH_TIMEOUT(processesMarked(mark), QList<qint64>{}, 30000);
 }
@@ -377,37 +405,19 @@ void TestOnScreen::aStartPrintsOnlyTheProgramsOwnLines()
     // The program as a user starts it, in a session of its own, left to
     // start its web pane on its start page (which this machine cannot
     // reach) and to settle.
-    QTemporaryDir session;
-    QVERIFY(session.isValid());
-    QVERIFY(QDir(session.path()).mkdir("runtime"));
-    QFile::setPermissions(session.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", session.path());
-    environment.insert("XDG_RUNTIME_DIR", session.filePath("runtime"));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.remove("QT_LOGGING_RULES");
-    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    ProgramInASession session;
+    session.environment.remove("QT_LOGGING_RULES");
+    session.environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
     // Qt says one line of its own about a setting it does not know, and
     // otherwise ignores it: the filter must pass it on.
-    environment.insert("QT_SCALE_FACTOR_ROUNDING_POLICY", "Unheard");
+    session.environment.insert("QT_SCALE_FACTOR_ROUNDING_POLICY", "Unheard");
     const QByteArray known = "Unknown scale factor rounding policy: Unheard.";
-    program.setProcessEnvironment(environment);
-    program.start(TRELVANE_PROGRAM, {});
-    QVERIFY(program.waitForStarted());
-
-    auto* connection = static_cast<xcb_connection_t*>(
-        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // The main window, not the splash before it: the same title, its own size.
-    const QSize mainWindow = loadedMainWindow()->sizeHint();
-    QTRY_VERIFY_WITH_TIMEOUT(windowIsShown(connection, root, "Trelvane Audio Player", mainWindow), 60000);
     // The engine up: its sandboxed processes are the ones with a line of
     // their own to say.
-    QTRY_VERIFY_WITH_TIMEOUT(hasRenderer(program.processId()), 60000);
+    QVERIFY2(session.startAndWaitUntilUp(), "the program comes up");
+    QProcess& program = session.program;
     QCOMPARE(program.state(), QProcess::Running);
-    program.terminate();
-    QVERIFY(program.waitForFinished(30000));
+    QVERIFY(session.end());
 
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     const QList<QByteArray> lines = program.readAllStandardError().split('\n');
