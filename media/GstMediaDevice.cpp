@@ -523,7 +523,15 @@ void GstMediaDevice::startRecording()
     setPipelineState(GST_STATE_PAUSED);
     m_recordStart = position();
     auto recorder = std::make_unique<TakeRecorder>();
-    recorder->start(format, m_workFolder->filePath(QStringLiteral("take.pcm")));
+    const QString take = m_workFolder->filePath(QStringLiteral("take.pcm"));
+    try {
+        recorder->start(format, take);
+    } catch (const AppError&) {
+        // No microphone: the empty take file goes at once.
+        recorder.reset();
+        QFile::remove(take);
+        throw;
+    }
     m_recorder = std::move(recorder);
     setMode(MediaMode::Recording);
 }
@@ -537,8 +545,11 @@ bool GstMediaDevice::finishRecording()
     if (!whole) {
         // The take is lost and the played file untouched; the device is
         // left as after any Stop, ready to play again.
+        // What was written of it goes at once: on a full disk it is what
+        // holds the space.
+        QFile::remove(m_workFolder->filePath(QStringLiteral("take.pcm")));
         setMode(MediaMode::Stopped);
-        throw AppError(ErrorCode::DiskFull, m_workFolder ? m_workFolder->path() : m_path);
+        throw AppError(ErrorCode::DiskFull, m_workFolder->shownPath());
     }
     startSplice();
     return true;

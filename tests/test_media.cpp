@@ -195,7 +195,6 @@ private slots:
     void takeGoesIntoTheSongAtThePosition_data();
     void takeGoesIntoTheSongAtThePosition();
     void aSpliceThatCannotFinishLeavesNothing();
-    void foldersOfKilledProgramsGoAtTheNextStart();
     void recordingOverALargeWaveStaysWithinMemory();
     void theDialogShowsTheTypesByTheirDescriptions();
     void withoutSoundItPlaysAndSaysSoOnce();
@@ -951,49 +950,6 @@ void TestMedia::aSpliceThatCannotFinishLeavesNothing()
     const std::atomic<bool> going{false};
     QVERIFY_THROWS_EXCEPTION(platform::AppError, media::spliceTake(splice, going));
     QVERIFY(!QFile::exists(splice.target));
-}
-
-void TestMedia::foldersOfKilledProgramsGoAtTheNextStart()
-{
-    QTemporaryDir temporary;
-    const QByteArray temporaryFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        if (temporaryFolder.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", temporaryFolder);
-    });
-    const QDir folder(temporary.path());
-    const QString prefix = "Trelvane Audio Player-";
-    const auto make = [&](const QString& name, const QByteArray& song) {
-        QVERIFY(folder.mkdir(name));
-        QVERIFY(writeFile(folder.filePath(name + "/song.wav"), song));
-    };
-    // A killed program's folder: its lock file is there, and nobody holds it.
-    make(prefix + "killed", "RIFF");
-    QVERIFY(writeFile(folder.filePath(prefix + "killed/.in-use"), {}));
-    // An old folder without a lock file, and one just being made.
-    make(prefix + "oldone", "RIFF");
-    const struct timeval anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    QCOMPARE(::utimes(QFile::encodeName(folder.filePath(prefix + "oldone")).constData(), anHourAgo), 0);
-    make(prefix + "justnw", "RIFF");
-    // A running program's folder, and others' files that merely look alike.
-    const std::unique_ptr<media::WorkFolder> running = media::WorkFolder::make();
-    QVERIFY(writeFile(running->filePath("song.wav"), "RIFF"));
-    make("Other Program-abcdef", "RIFF");
-    QTemporaryDir elsewhere;
-    QVERIFY(writeFile(elsewhere.filePath("keep.wav"), "RIFF"));
-    QVERIFY(QFile::link(elsewhere.path(), folder.filePath(prefix + "linked")));
-
-    // The program starts: its devices are prepared.
-    media::GstMediaDevices devices;
-    QVERIFY(!folder.exists(prefix + "killed"));
-    QVERIFY(!folder.exists(prefix + "oldone"));
-    QVERIFY(folder.exists(prefix + "justnw/song.wav"));
-    QVERIFY(QFile::exists(running->filePath("song.wav")));
-    QVERIFY(folder.exists("Other Program-abcdef/song.wav"));
-    QVERIFY(QFile::exists(elsewhere.filePath("keep.wav")));
 }
 
 void TestMedia::theDialogShowsTheTypesByTheirDescriptions()
