@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "FileDescriptor.h"
+#include "FolderBeneath.h"
+#include "FolderTree.h"
 #include "WindowsHost.h"
 
 #include <QDir>
@@ -25,57 +27,59 @@ namespace platform {
 namespace {
 
 // The staging files of a target are named after it: ".<name>.XXXXXX".
-QByteArray stagingPattern(const QString& folder, const QString& targetName)
-{
-    return QFile::encodeName(folder + QStringLiteral("/.") + targetName + QStringLiteral(".XXXXXX"));
-}
+QByteArray stagingPrefix(const QByteArray& targetName) { return "." + targetName + "."; }
 
 // Removes the staging files that an earlier copier, killed half way, left
 // beside a target. A copy under way holds a lock on its staging file, so only
 // the files nobody holds are removed.
-void removeLeftoverStaging(const QString& folder, const QString& targetName)
+void removeLeftoverStaging(int folder, const QByteArray& targetName)
 {
-    const QString prefix = QStringLiteral(".") + targetName + QStringLiteral(".");
-    const QStringList names =
-        QDir(folder).entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        FileDescriptor leftover(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    const QByteArray prefix = stagingPrefix(targetName);
+    for (const QByteArray& name : folderEntryNames(folder)) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        FileDescriptor leftover(
+            ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         struct stat info {};
         if (leftover.valid() && ::fstat(leftover.get(), &info) == 0 && S_ISREG(info.st_mode) &&
             ::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
+            ::unlinkat(folder, name.constData(), 0);
     }
 }
 
-// Replaces the X's at the end of a pattern with random letters and digits.
-QByteArray withRandomName(QByteArray pattern)
+// A staging name: the prefix and six random letters and digits.
+QByteArray withRandomName(const QByteArray& prefix)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (qsizetype i = pattern.size() - 6; i < pattern.size(); ++i)
-        pattern[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return pattern;
+    QByteArray name = prefix;
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
 }
 
-// The file a copy in progress writes, in the target's folder. Where the file
-// system allows, it has no name until it is put in place (O_TMPFILE), so that
-// a copier killed half way leaves nothing behind; elsewhere it is a hidden
-// file beside the target, which the next copy there removes if it is left.
-// Either way it is locked while in use, and removed unless committed.
+// The file a copy in progress writes, in the target's open folder. Where the
+// file system allows, it has no name until it is put in place (O_TMPFILE),
+// so that a copier killed half way leaves nothing behind; elsewhere it is a
+// hidden file beside the target, which the next copy there removes if it is
+// left. Either way it is locked while in use, and removed unless committed.
 class PendingFile final {
 public:
-    explicit PendingFile(const QString& folder, const QString& targetName)
-        : m_pattern(stagingPattern(folder, targetName))
+    PendingFile(int folder, const QByteArray& targetName) : m_folder(folder), m_prefix(stagingPrefix(targetName))
     {
         removeLeftoverStaging(folder, targetName);
-        m_fd.reset(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        m_fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (!m_fd.valid()) {
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
                 m_error = errno;
                 return;
             }
-            m_path = m_pattern;
-            m_fd.reset(::mkostemp(m_path.data(), O_CLOEXEC));
+            for (int attempt = 0; attempt < 100 && !m_fd.valid(); ++attempt) {
+                m_name = withRandomName(m_prefix);
+                m_fd.reset(::openat(folder, m_name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                if (!m_fd.valid() && errno != EEXIST)
+                    break;
+            }
             if (!m_fd.valid()) {
                 m_error = errno;
                 return;
@@ -90,7 +94,7 @@ public:
     ~PendingFile()
     {
         if (m_named && !m_committed)
-            ::unlink(m_path.constData());
+            ::unlinkat(m_folder, m_name.constData(), 0);
     }
 
     bool valid() const { return m_created; }
@@ -104,7 +108,7 @@ public:
     {
         if (!m_named)
             nameUnnamed(errorName);
-        if (::rename(m_path.constData(), target.constData()) != 0)
+        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             throw AppError::fromErrno(errno, errorName);
         m_committed = true;
         m_fd.close();
@@ -115,9 +119,9 @@ private:
     {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = withRandomName(m_pattern);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-                m_path = name;
+            const QByteArray name = withRandomName(m_prefix);
+            if (::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_name = name;
                 m_named = true;
                 return;
             }
@@ -127,26 +131,15 @@ private:
         throw AppError::fromErrno(EEXIST, errorName);
     }
 
-    QByteArray m_pattern;
-    QByteArray m_path;
+    int m_folder;
+    QByteArray m_prefix;
+    QByteArray m_name;
     FileDescriptor m_fd;
     int m_error = 0;
     bool m_created = false;
     bool m_named = false;
     bool m_committed = false;
 };
-
-// Follows a chain of symbolic links to the file that a write would reach.
-QString followLinks(QString path)
-{
-    for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops) {
-        const QString next = QFileInfo(path).symLinkTarget();
-        if (next.isEmpty())
-            break;
-        path = next;
-    }
-    return path;
-}
 
 void writeAll(int fd, const char* data, ssize_t size, const QString& target)
 {
@@ -181,11 +174,13 @@ off_t copyContent(int from, int to, const QString& source, const QString& target
     }
 }
 
-mode_t modeForNewFile()
+// A new file is no more readable than its source: the source's permission
+// bits, less the umask, as cp gives them.
+mode_t modeForNewFile(mode_t sourceMode)
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return sourceMode & 0777 & ~mask;
 }
 
 // Maps the Windows paths of a batch to the host's, each folder looked up
@@ -224,14 +219,16 @@ public:
         return windowsPath.size() >= 2 && windowsPath.at(1) == QLatin1Char(':') &&
                windowsPath.at(0).toUpper() == QLatin1Char('C');
     }
-    // Whether a host folder, its links followed, lies in drive C:.
-    bool isInsideDriveC(const QString& hostFolder)
+    // Where a copy to the target writes, found from a folder's descriptor:
+    // beneath drive C: for a path on it, so that no link (or link swapped in
+    // meanwhile) takes the write out of the drive; from the host's root for
+    // any other path.
+    FilePlace placeOf(const QString& windowsPath, const QString& hostPath, int* error)
     {
-        if (m_driveC.isEmpty())
-            m_driveC = QFileInfo(m_host.driveC()).canonicalFilePath();
-        const QString folder = QFileInfo(hostFolder).canonicalFilePath();
-        return !m_driveC.isEmpty() && !folder.isEmpty() &&
-               (folder == m_driveC || folder.startsWith(m_driveC + QLatin1Char('/')));
+        if (!isOnDriveC(windowsPath))
+            return beneath(m_hostRoot, QStringLiteral("/"), {QStringLiteral("/")}, hostPath, error);
+        const QString driveC = m_host.driveC();
+        return beneath(m_driveC, driveC, {driveC, QFileInfo(driveC).canonicalFilePath()}, hostPath, error);
     }
 
 private:
@@ -239,14 +236,33 @@ private:
         QString path;
         bool exists;
     };
+    FilePlace beneath(FileDescriptor& root, const QString& rootPath, const QStringList& rootPaths,
+                      const QString& hostPath, int* error)
+    {
+        const QString prefix = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
+        if (!hostPath.startsWith(prefix)) {
+            *error = EXDEV;
+            return FilePlace();
+        }
+        if (!root.valid())
+            root.reset(::open(QFile::encodeName(rootPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!root.valid()) {
+            *error = errno;
+            return FilePlace();
+        }
+        return FolderBeneath(root.get(), rootPaths).place(QFile::encodeName(hostPath.mid(prefix.size())), error);
+    }
+
     const WindowsHost m_host;
     QHash<QString, Folder> m_folders;
-    QString m_driveC;
+    FileDescriptor m_driveC;
+    FileDescriptor m_hostRoot;
 };
 
 // One file copied to a temporary name beside its target, not yet durable
 // and not yet in place. Dropped uncommitted, it leaves no trace. Errors name
-// the files as the caller did; the work is done on the host's paths.
+// the files as the caller did; the work is done on the host's paths, and
+// from the target's folder on, on that open folder alone.
 class StagedCopy final {
 public:
     StagedCopy(const QString& source, const QString& target, BatchPathMapper& paths);
@@ -257,14 +273,14 @@ public:
         if (::fdatasync(m_pending->fd()) != 0)
             throw AppError::fromErrno(errno, m_target);
     }
-    void commit() { m_pending->commitAs(m_encodedTarget, m_target); }
+    void commit() { m_pending->commitAs(m_place.name, m_target); }
     dev_t device() const { return m_device; }
-    const QString& folder() const { return m_folder; }
+    int folder() const { return m_place.folder.get(); }
+    const QString& target() const { return m_target; }
 
 private:
     QString m_target;
-    QString m_folder;
-    QByteArray m_encodedTarget;
+    FilePlace m_place;
     std::unique_ptr<PendingFile> m_pending;
     dev_t m_device = 0;
 };
@@ -272,7 +288,7 @@ private:
 StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMapper& paths) : m_target(target)
 {
     const QString sourcePath = paths.toHostPath(source);
-    QString targetPath = paths.toHostPath(target);
+    const QString targetPath = paths.toHostPath(target);
 
     // Opened without waiting: a FIFO's open would block until a writer came.
     FileDescriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -283,31 +299,30 @@ StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMa
         throw AppError(ErrorCode::PathFileAccessError, source);
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
-    // One look at the target tells whether it is there, a link or a folder.
-    struct stat existing {};
-    m_encodedTarget = QFile::encodeName(targetPath);
-    bool replacing = ::lstat(m_encodedTarget.constData(), &existing) == 0;
-    if (replacing && S_ISLNK(existing.st_mode)) {
-        targetPath = followLinks(targetPath);
-        m_encodedTarget = QFile::encodeName(targetPath);
-        replacing = ::stat(m_encodedTarget.constData(), &existing) == 0;
+    // The target's folder, its links followed (and the target's own, which
+    // is written through); a way out of drive C: is refused.
+    int placeError = 0;
+    m_place = paths.placeOf(target, targetPath, &placeError);
+    if (!m_place.folder.valid()) {
+        if (placeError == EXDEV || placeError == ELOOP)
+            throw AppError(ErrorCode::PathFileAccessError, target);
+        if (placeError == ENOENT || placeError == ENOTDIR)
+            throw AppError(ErrorCode::PathNotFound, target);
+        throw AppError::fromErrno(placeError, target);
     }
-    const QFileInfo targetInfo(targetPath);
-    m_folder = targetInfo.absolutePath();
-    if (!replacing && !QFileInfo(m_folder).isDir())
-        throw AppError(ErrorCode::PathNotFound, target);
-    // A path on drive C: stays in the prefix's drive_c, links and all.
-    if (paths.isOnDriveC(target) && !paths.isInsideDriveC(m_folder))
-        throw AppError(ErrorCode::PathFileAccessError, target);
+    const int folder = m_place.folder.get();
+    const QByteArray name = m_place.name;
+
+    struct stat existing {};
+    const bool replacing = ::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         throw AppError(ErrorCode::PathFileAccessError, target);
-
     // A target that may not be written is refused, although renaming over
     // it would succeed in a writable folder.
-    if (replacing && ::access(m_encodedTarget.constData(), W_OK) != 0)
+    if (replacing && ::faccessat(folder, name.constData(), W_OK, 0) != 0)
         throw AppError::fromErrno(errno, target);
 
-    m_pending = std::make_unique<PendingFile>(m_folder, targetInfo.fileName());
+    m_pending = std::make_unique<PendingFile>(folder, name);
     if (!m_pending->valid())
         throw AppError::fromErrno(m_pending->error(), target);
 
@@ -318,7 +333,7 @@ StagedCopy::StagedCopy(const QString& source, const QString& target, BatchPathMa
         throw AppError(ErrorCode::DeviceIoError, source);
     m_device = written.st_dev;
 
-    const mode_t mode = replacing ? (existing.st_mode & 07777) : modeForNewFile();
+    const mode_t mode = replacing ? (existing.st_mode & 07777) : modeForNewFile(sourceInfo.st_mode);
     if ((written.st_mode & 07777) != mode)
         ::fchmod(m_pending->fd(), mode);
     const bool ownerDiffers = existing.st_uid != written.st_uid || existing.st_gid != written.st_gid;
@@ -336,10 +351,8 @@ void flushFileSystems(const std::vector<std::unique_ptr<StagedCopy>>& staged)
     for (const auto& copy : staged) {
         if (std::find(flushed.begin(), flushed.end(), copy->device()) != flushed.end())
             continue;
-        FileDescriptor folder(::open(QFile::encodeName(copy->folder()).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.valid() || ::syncfs(folder.get()) != 0)
-            throw AppError::fromErrno(errno, copy->folder());
+        if (::syncfs(copy->folder()) != 0)
+            throw AppError::fromErrno(errno, copy->target());
         flushed.push_back(copy->device());
     }
 }

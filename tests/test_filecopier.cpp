@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <optional>
 #include <csignal>
 #include <fcntl.h>
@@ -87,6 +90,10 @@ private slots:
     void copy();
     void aKilledCopyLeavesNothingBehind();
     void leftoverStagingIsRemovedUnlessHeld();
+    void newCopiesAreNoMoreReadableThanTheirSource_data();
+    void newCopiesAreNoMoreReadableThanTheirSource();
+    void writesStayInDriveCWhileFoldersAreSwapped_data();
+    void writesStayInDriveCWhileFoldersAreSwapped();
 };
 
 void TestFileCopier::copy_data()
@@ -253,6 +260,107 @@ void TestFileCopier::leftoverStagingIsRemovedUnlessHeld()
     QCOMPARE(readFile(target), QByteArray("new screen"));
     QCOMPARE(entries(folder.path()),
              (QStringList{".Logo.sys.Held42", ".Logo.sys.keep-me", ".Logos.sys.Ab3dEf", "Logo.sys", "source.bmp"}));
+}
+
+void TestFileCopier::newCopiesAreNoMoreReadableThanTheirSource_data()
+{
+    QTest::addColumn<int>("sourceMode");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("throughLink"); // the source is a link to the file
+    QTest::addColumn<int>("expectedMode");
+
+    QTest::newRow("a private file") << 0600 << 022 << false << 0600;
+    QTest::newRow("a link to a private file") << 0600 << 022 << true << 0600;
+    QTest::newRow("a file everyone may read") << 0644 << 022 << false << 0644;
+    QTest::newRow("a program") << 0755 << 022 << false << 0755;
+    QTest::newRow("the umask takes away as well") << 0666 << 027 << false << 0640;
+    QTest::newRow("a read-only file") << 0444 << 022 << false << 0444;
+}
+
+void TestFileCopier::newCopiesAreNoMoreReadableThanTheirSource()
+{
+    QFETCH(int, sourceMode);
+    QFETCH(int, mask);
+    QFETCH(bool, throughLink);
+    QFETCH(int, expectedMode);
+    QTemporaryDir root;
+    const QString secret = root.filePath("secret.bmp");
+    writeFile(secret, "the user's own picture");
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), mode_t(sourceMode)), 0);
+    QString source = secret;
+    if (throughLink) {
+        source = root.filePath("Anzel.bmp");
+        QVERIFY(QFile::link(secret, source));
+    }
+    const mode_t oldMask = ::umask(mode_t(mask));
+    const auto restore = qScopeGuard([&] { ::umask(oldMask); });
+
+    AtomicFileCopier().copy(source, root.filePath("copy.jpg"));
+
+    struct stat copy {};
+    QCOMPARE(::stat(QFile::encodeName(root.filePath("copy.jpg")).constData(), &copy), 0);
+    QCOMPARE(int(copy.st_mode & 07777), expectedMode);
+    QCOMPARE(readFile(root.filePath("copy.jpg")), QByteArray("the user's own picture"));
+}
+
+void TestFileCopier::writesStayInDriveCWhileFoldersAreSwapped_data()
+{
+    QTest::addColumn<bool>("absoluteLink");
+    QTest::newRow("a link by its full path") << true;
+    QTest::newRow("a link climbing out") << false;
+}
+
+void TestFileCopier::writesStayInDriveCWhileFoldersAreSwapped()
+{
+    // Someone who may rename things in drive C: swaps the Windows folder
+    // with a link to a folder outside the drive, over and over, while the
+    // logo is copied there.
+    QFETCH(bool, absoluteLink);
+    QTemporaryDir prefix, outside;
+    const QDir driveC(prefix.filePath("drive_c"));
+    QVERIFY(QDir().mkpath(driveC.filePath("windows")));
+    QVERIFY(QFile::link(absoluteLink ? outside.path() : "../../" + QFileInfo(outside.path()).fileName(),
+                        driveC.filePath("windows-swap")));
+    if (!absoluteLink)
+        QVERIFY(QFileInfo(driveC.filePath("windows-swap")).isDir());
+    const QString source = prefix.filePath("Logow.bmp");
+    writeFile(source, "the shut-down screen");
+    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", QFile::encodeName(prefix.path()));
+    const auto restore = qScopeGuard([&] { qputenv("WINEPREFIX", oldPrefix); });
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        const QByteArray a = QFile::encodeName(driveC.filePath("windows"));
+        const QByteArray b = QFile::encodeName(driveC.filePath("windows-swap"));
+        while (!stop)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+    });
+    while (swaps == 0)
+        std::this_thread::yield();
+    int copied = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        try {
+            AtomicFileCopier().copy(source, "C:\\Windows\\Logow.sys");
+            ++copied;
+        } catch (const AppError&) {
+            ++refused;
+        }
+    }
+    stop = true;
+    swapper.join();
+
+    QVERIFY2(!QFileInfo::exists(outside.filePath("Logow.sys")), "a write landed outside drive C:");
+    QVERIFY2(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+             "nothing, not even a staging file, lands outside drive C:");
+    QVERIFY2(copied > 0, "copies went on while the folders were swapped");
+    // Wherever the real folder stands now, the logo is in it, whole.
+    const QString real = QFileInfo(driveC.filePath("windows")).isSymLink() ? driveC.filePath("windows-swap")
+                                                                             : driveC.filePath("windows");
+    QCOMPARE(readFile(real + "/Logow.sys"), QByteArray("the shut-down screen"));
+    qInfo("%d copies made, %d refused, %d swaps", copied, refused, int(swaps));
 }
 
 int main(int argc, char* argv[])
