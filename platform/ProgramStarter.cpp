@@ -75,7 +75,11 @@ QList<CommandLine> CommandLine::readings(const QString& line)
 QStringList ProgramLocator::searchFolders() const
 {
     QStringList folders{QCoreApplication::applicationDirPath(), QDir::currentPath()};
-    folders += m_host.systemFolders();
+    try {
+        folders += m_host.systemFolders();
+    } catch (const AppError&) {
+        // Another user's prefix: its folders are not searched.
+    }
     const QString path = qEnvironmentVariable("PATH");
     for (const QString& folder : path.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         folders += folder;

@@ -4,8 +4,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <atomic>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -73,8 +79,22 @@ WindowsHost::WindowsHost(QString prefix) : m_prefix(std::move(prefix)) {}
 
 QString WindowsHost::driveC() const { return m_prefix + QStringLiteral("/drive_c"); }
 
+void WindowsHost::requireOwnPrefix() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_prefix).constData(), &info) != 0 || info.st_uid == ::geteuid())
+        return;
+    const QString why = QStringLiteral("The Windows folder belongs to another user, and is not used.");
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fprintf(stderr, "trelvane: %s is not owned by you; the Windows side is unavailable\n",
+                     QFile::encodeName(m_prefix).constData());
+    throw AppError(ErrorCode::PermissionDenied, m_prefix, why);
+}
+
 QString WindowsHost::driveRoot(QChar letter) const
 {
+    requireOwnPrefix();
     if (letter.toLower() == QLatin1Char('c'))
         return driveC();
     return m_prefix + QStringLiteral("/dosdevices/") + letter.toLower() + QLatin1Char(':');

@@ -18,6 +18,11 @@ public:
 
     QString prefix() const { return m_prefix; }
     QString driveC() const;
+    // A prefix another user owns is not used, as Wine refuses one: what it
+    // holds would choose what this user's program writes and starts. Throws
+    // AppError (Permission denied) for it, and says so on standard error
+    // the first time. A prefix not made yet is this user's to make.
+    void requireOwnPrefix() const;
 
     // The host path for a Windows path: "C:\Windows\Logow.sys", a relative
     // "Pictures\Anzel\Anzel.vyp" (against the current directory) or a path

@@ -173,6 +173,7 @@ std::optional<RegistryValue> parseRegistryData(QStringView data)
 
 std::optional<RegistryValue> WindowsRegistry::machineValue(const QString& key, const QString& valueName) const
 {
+    m_host.requireOwnPrefix();
     const QString path = m_host.prefix() + QStringLiteral("/system.reg");
     RegularFile opened(path);
     if (opened.outcome() == RegularFile::Outcome::Missing)
@@ -183,9 +184,13 @@ std::optional<RegistryValue> WindowsRegistry::machineValue(const QString& key, c
     if (!opened.handTo(file, QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(ErrorCode::PermissionDenied, path);
 
-    QTextStream in(&file);
-    if (!in.readLine().startsWith(QStringLiteral("WINE REGISTRY Version")))
+    // Told from its first bytes: a file that is no registry may be one
+    // endless line, which is never read whole.
+    static const QByteArray header("WINE REGISTRY Version");
+    if (file.peek(header.size()) != header)
         throw AppError(ErrorCode::InvalidCall, path, QStringLiteral("This is not a registry file."));
+    QTextStream in(&file);
+    in.readLine();
 
     const QString wantedKey = normalisedKey(key);
     bool inKey = false;

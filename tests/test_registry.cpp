@@ -1,9 +1,19 @@
 #include "platform/AppError.h"
+#include "platform/FileCopier.h"
+#include "platform/ProgramStarter.h"
 #include "platform/WindowsRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::AppError;
 using platform::WindowsHost;
@@ -35,7 +45,9 @@ class TestRegistry final : public QObject {
 private slots:
     void readsMachineStrings_data();
     void readsMachineStrings();
+    void malformedFileIsReported_data();
     void malformedFileIsReported();
+    void anotherUsersPrefixIsNotUsed();
     void parsesWineValueData_data();
     void parsesWineValueData();
 };
@@ -86,19 +98,78 @@ void TestRegistry::readsMachineStrings()
     QCOMPARE(found.value_or("<none>"), expected);
 }
 
+void TestRegistry::malformedFileIsReported_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<qint64>("size"); // the rest, up to this size, holds zeros and no line break
+
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n garbage [Software\\x] \"PATH\"=\"") << qint64(0);
+    QTest::newRow("one endless line") << QByteArray("WINE REGISTRY") << qint64(200) * 1024 * 1024;
+}
+
 void TestRegistry::malformedFileIsReported()
 {
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
     QTemporaryDir prefix;
     QFile reg(prefix.filePath("system.reg"));
     QVERIFY(reg.open(QIODevice::WriteOnly));
-    reg.write("\x89PNG\r\n\x1a\n garbage [Software\\x] \"PATH\"=\"");
+    reg.write(start);
+    if (size > 0)
+        QVERIFY(reg.resize(size));
     reg.close();
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
     try {
         WindowsRegistry(WindowsHost(prefix.path())).machineString("Software\\x", "PATH");
         QFAIL("a file that is no registry must be reported");
     } catch (const AppError& error) {
         QCOMPARE(error.concerning(), prefix.filePath("system.reg"));
     }
+    // Told from its first bytes: the endless line was never read whole.
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 50 * 1024,
+             qPrintable(QString("the reader grew by %1 kB").arg(after.ru_maxrss - before.ru_maxrss)));
+}
+
+void TestRegistry::anotherUsersPrefixIsNotUsed()
+{
+    // As root, a prefix handed to another user; as anyone else, one of root's.
+    QTemporaryDir made;
+    QString prefix = made.path();
+    if (::geteuid() == 0) {
+        QFile reg(made.filePath("system.reg"));
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(systemReg);
+        reg.close();
+        QVERIFY(QDir(made.path()).mkpath("drive_c/windows"));
+        QCOMPARE(::chown(QFile::encodeName(made.path()).constData(), 65534, 65534), 0);
+    } else {
+        prefix = "/";
+    }
+    const auto refused = [&](const std::function<void()>& use) {
+        try {
+            use();
+        } catch (const AppError& error) {
+            return error.code() == platform::ErrorCode::PermissionDenied && error.concerning() == prefix &&
+                   !error.detail().isEmpty();
+        }
+        return false;
+    };
+    QVERIFY2(refused([&] {
+                 WindowsRegistry(WindowsHost(prefix)).machineString("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                                                                    "PATH");
+             }),
+             "the registry is not read");
+    QVERIFY2(refused([&] { platform::ProgramLocator(WindowsHost(prefix)).locate("C:\\windows\\a.exe"); }),
+             "no program is looked for on its drive");
+    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", QFile::encodeName(prefix));
+    const auto restore = qScopeGuard([&] { qputenv("WINEPREFIX", oldPrefix); });
+    QVERIFY2(refused([&] { platform::AtomicFileCopier().copy(made.filePath("system.reg"), "C:\\windows\\x.sys"); }),
+             "nothing is copied onto its drive");
+    QVERIFY(!QFileInfo::exists(made.filePath("drive_c/windows/x.sys")));
 }
 
 void TestRegistry::parsesWineValueData_data()
