@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,11 +98,20 @@ std::optional<QString> ensureLink(const QString& path, const QString& target)
                 continue;
             return problemWith(path, systemError(errno));
         }
-        if (::rename(fresh.constData(), encoded.constData()) != 0) {
+        // Exchanged rather than renamed over: should the user have put a
+        // file there since the look above, it comes back untouched.
+        if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, encoded.constData(), RENAME_EXCHANGE) != 0) {
             const int error = errno;
             ::unlink(fresh.constData());
             return problemWith(path, systemError(error));
         }
+        struct stat replaced {};
+        if (::lstat(fresh.constData(), &replaced) == 0 && !S_ISLNK(replaced.st_mode)) {
+            ::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, encoded.constData(), RENAME_EXCHANGE);
+            ::unlink(fresh.constData());
+            return std::nullopt;
+        }
+        ::unlink(fresh.constData());
         return std::nullopt;
     }
     return problemWith(path, systemError(EEXIST));
