@@ -6,6 +6,7 @@
 #include "Module1.h"
 #include "Startup.h"
 #include "UserFolder.h"
+#include "platform/EndingSignals.h"
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     // Qt is given the program's name alone: the rest was the program's.
     int applicationArgc = 1;
     QApplication application(applicationArgc, argv);
+    platform::EndingSignals endings;
     app::prepareToolkit();
     if (!sharedData.isEmpty()) {
         const QString folder = app::userFolderPath();
@@ -87,5 +89,7 @@ int main(int argc, char* argv[])
     // hands it over: opened as the file commands open theirs.
     if (!line.file.isEmpty() && app::Module1::mainWindow)
         app::Module1::mainWindow->openMediaFile(line.file);
-    return QApplication::exec();
+    const int status = endings.requested() ? 0 : QApplication::exec();
+    platform::EndingSignals::finishClosing();
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "media/WaveSplice.h"
 #include "media/WorkFolder.h"
 #include "platform/AppError.h"
+#include "platform/EndingSignals.h"
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
 #include "support/FileContent.h"
@@ -32,6 +33,7 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -196,6 +198,8 @@ private slots:
     void takeGoesIntoTheSongAtThePosition();
     void aSpliceThatCannotFinishLeavesNothing();
     void recordingOverALargeWaveStaysWithinMemory();
+    void endingSignalsLeaveNoWorkFolder_data();
+    void endingSignalsLeaveNoWorkFolder();
     void theDialogShowsTheTypesByTheirDescriptions();
     void withoutSoundItPlaysAndSaysSoOnce();
     void theDialogOpensWhereTheUserKeepsSuchFiles_data();
@@ -1065,6 +1069,35 @@ void TestMedia::theDialogOpensWhereTheUserKeepsSuchFiles()
 namespace {
 
 const char* const recordChildArgument = "--record-into";
+const char* const recordUntilEndedArgument = "--record-until-ended";
+
+// The child of the test of ending signals: records into the song in a
+// window of its own, as the program does, until a signal ends it.
+int recordUntilEndedAsAChild(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    platform::EndingSignals endings;
+    app::prepareToolkit();
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* control = new media::MultimediaControl(window, "MMControl1", QRect(8, 304, 291, 30));
+    window->show();
+    control->setFileName(QString::fromLocal8Bit(argv[2]));
+    control->setCommand("Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control->device());
+    if (!device || !QTest::qWaitFor([&] { return device->isReady(); }, patience))
+        return 2;
+    samples::ToneIntoMicrophone tone(1000);
+    const qint64 at = device->position();
+    control->setCommand("Record");
+    if (!QTest::qWaitFor([&] { return device->position() >= at + 300; }, patience))
+        return 3;
+    std::puts("recording");
+    std::fflush(stdout);
+    const int status = QApplication::exec();
+    platform::EndingSignals::finishClosing();
+    return status == 0 && !device ? 0 : 5;
+}
 
 // The child of the test without sound: plays a song twice, each on a device
 // of its own, and says so once both have played a while.
@@ -1126,7 +1159,10 @@ int recordIntoAsAChild(int argc, char* argv[])
     control.setCommand("Stop");
     if (!QTest::qWaitFor([&] { return device->isSettled(); }, 60000))
         return 5;
-    std::printf("copy %s\npeak-growth %lld\n", QFile::encodeName(device->playedFile()).constData(),
+    // The copy's path as another process reaches it: the device names it
+    // through its folder's descriptor.
+    std::printf("copy %s\npeak-growth %lld\n",
+                QFile::encodeName(QFileInfo(device->playedFile()).canonicalFilePath()).constData(),
                 processMemoryKilobytes("VmHWM") - before);
     std::fflush(stdout);
     char line[16];
@@ -1203,10 +1239,54 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     QVERIFY2(!QFile::exists(copy), "the working copy goes with the device");
 }
 
+void TestMedia::endingSignalsLeaveNoWorkFolder_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestMedia::endingSignalsLeaveNoWorkFolder()
+{
+    // Ended by a signal during a recording, the program ends as its close
+    // box ends it: its work folder, with the take, goes.
+    QFETCH(int, number);
+    QTemporaryDir temporary;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", temporary.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {recordUntilEndedArgument, g_samples->path("song.wav")});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains('\n') ||
+                                 child.state() != QProcess::Running,
+                             patience);
+    QVERIFY2(said == "recording\n", qPrintable(QString("the child said \"%1\" and ended with %2")
+                                                   .arg(QString(said))
+                                                   .arg(child.exitCode())));
+    const auto entries = [&] {
+        return QDir(temporary.path()).entryList({"Trelvane Audio Player-*"}, QDir::AllEntries | QDir::Hidden);
+    };
+    QCOMPARE(entries().size(), 1);
+    QVERIFY(QFileInfo::exists(temporary.filePath(entries().first() + "/take.pcm")));
+
+    QCOMPARE(::kill(pid_t(child.processId()), number), 0);
+    QVERIFY(child.waitForFinished(patience));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(entries(), QStringList());
+}
+
 int main(int argc, char* argv[])
 {
     if (argc > 3 && std::strcmp(argv[1], recordChildArgument) == 0)
         return recordIntoAsAChild(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], recordUntilEndedArgument) == 0)
+        return recordUntilEndedAsAChild(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], unheardChildArgument) == 0)
         return playUnheardAsAChild(argc, argv);
     return runShellTest<TestMedia>(argc, argv);

@@ -359,10 +359,12 @@ public:
                                60000) &&
                QTest::qWaitFor([&] { return hasRenderer(program.processId()); }, 60000);
     }
+    // SIGTERM ends it as its close box does: a normal end.
     bool end()
     {
         program.terminate();
-        return program.waitForFinished(30000);
+        return program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit &&
+               program.exitCode() == 0;
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
