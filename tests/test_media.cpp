@@ -33,10 +33,12 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -190,6 +192,7 @@ private slots:
     void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
+    void aTakeThatCannotBeWrittenLeavesNoFile();
     void recordIsOfferedOnlyOnWavesItRecordsInto_data();
     void recordIsOfferedOnlyOnWavesItRecordsInto();
     void filesWithoutMediaFailTheOpen_data();
@@ -814,6 +817,50 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     // And it plays again at once.
     QTest::mouseClick(control.button("Play"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
+}
+
+void TestMedia::aTakeThatCannotBeWrittenLeavesNoFile()
+{
+    OpenedSongCopy song;
+    media::MultimediaControl& control = song.control;
+    QPointer<media::GstMediaDevice> device = song.device;
+    QVERIFY(device && !song.before.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QTemporaryDir temporary;
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    struct rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    // The kernel says when a write meets the limit; the write then fails.
+    static std::atomic<bool> limitMet{false};
+    limitMet = false;
+    const auto oldSignal = std::signal(SIGXFSZ, [](int) { limitMet = true; });
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldSignal);
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+    });
+    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 100, "the take grows", patience);
+    // Then the disk is full: files may grow no larger than they are.
+    const struct rlimit full = {1, limit.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(limitMet, "the take meets the full disk", patience);
+    QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Stopped);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+
+    // The device's folder is still there, and only its lock is in it.
+    const QStringList folders = QDir(temporary.path()).entryList({"Trelvane Audio Player-*"}, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(QDir(temporary.filePath(folders.first())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{".in-use"});
+    QCOMPARE(device->playedFile(), song.path);
+    QCOMPARE(readFile(song.path), song.before);
 }
 
 void TestMedia::filesWithoutMediaFailTheOpen_data()

@@ -137,6 +137,7 @@ class TestWorkFolders final : public QObject {
 private slots:
     void removalStaysInsideTheTree_data();
     void removalStaysInsideTheTree();
+    void removalNeverCrossesIntoAnotherFileSystem();
     void removalRacingASwapStaysInside_data();
     void removalRacingASwapStaysInside();
     void workFoldersGoToARealTemporaryFolder_data();
@@ -216,6 +217,24 @@ void TestWorkFolders::removalStaysInsideTheTree()
         QVERIFY2(error != 0, "a link is no folder to empty");
         QVERIFY(QFileInfo(parent.filePath("tree")).isSymLink());
     }
+}
+
+void TestWorkFolders::removalNeverCrossesIntoAnotherFileSystem()
+{
+    QVERIFY2(g_namespaceProblem.isEmpty(), qPrintable(g_namespaceProblem));
+    QTemporaryDir parent;
+    const QDir root(parent.path());
+    QVERIFY(root.mkpath("tree/mounted"));
+    QVERIFY(writeFile(root.filePath("tree/own.txt"), "own"));
+    QString why;
+    QVERIFY2(privatemounts::mountTmpfs(root.filePath("tree/mounted"), 1024 * 1024, &why), qPrintable(why));
+    const privatemounts::UnmountAtEnd unmount(root.filePath("tree/mounted"));
+    QVERIFY(writeFile(root.filePath("tree/mounted/theirs.txt"), "another file system's"));
+
+    FileDescriptor folder(::open(QFile::encodeName(parent.path()).constData(), O_RDONLY | O_DIRECTORY));
+    QCOMPARE(FolderTree::removeAt(folder.get(), "tree"), EXDEV);
+    QCOMPARE(readFile(root.filePath("tree/mounted/theirs.txt")), QByteArray("another file system's"));
+    QVERIFY2(!QFileInfo::exists(root.filePath("tree/own.txt")), "the rest of the tree goes");
 }
 
 void TestWorkFolders::removalRacingASwapStaysInside_data()
@@ -358,17 +377,18 @@ void TestWorkFolders::onlyAbandonedWorkFoldersAreCleared()
     QVERIFY(QFile::link(outside.path("folder"), folder.filePath(prefix + "linked")));
     QVERIFY(makeOld(folder.filePath(prefix + "linked")));
     const QStringList outsideBefore = snapshot(outside.root.path());
-    if (::geteuid() == 0) {
-        make(prefix + "others");
-        QCOMPARE(::chown(QFile::encodeName(folder.filePath(prefix + "others")).constData(), 65534, 65534), 0);
-    }
+    // Another user's: only where this test may give a folder away (as root,
+    // not in the user namespace an ordinary user's run takes).
+    make(prefix + "others");
+    const bool givenAway =
+        ::chown(QFile::encodeName(folder.filePath(prefix + "others")).constData(), 65534, 65534) == 0;
 
     media::WorkFolder::removeLeftovers();
 
     QStringList expected{"trelvane audio player-lowerc", prefix + "abc", prefix + "ab.d_f", prefix + "NoMark",
                          prefix + "youngr", prefix + "MarkLn", prefix + "making", prefix + "linked",
                          QFileInfo(running->shownPath()).fileName()};
-    if (::geteuid() == 0)
+    if (givenAway)
         expected += prefix + "others";
     expected.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
