@@ -2,7 +2,7 @@
 
 #include "GstRuntime.h"
 
-#include "kit/ClassicWindow.h"
+#include "platform/ScreenCentring.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -75,7 +75,7 @@ GstElement* makeVideoSink(VideoWindow* window)
     return sink;
 }
 
-VideoWindow::VideoWindow(const QString& title) : m_centring(new kit::ScreenCentring(*this))
+VideoWindow::VideoWindow(const QString& title) : m_centring(new platform::ScreenCentring(*this))
 {
     setObjectName(QStringLiteral("VideoWindow"));
     setWindowTitle(title);

@@ -9,9 +9,9 @@
 
 typedef struct _GstElement GstElement;
 
-namespace kit {
+namespace platform {
 class ScreenCentring;
-} // namespace kit
+} // namespace platform
 
 namespace media {
 
@@ -68,7 +68,7 @@ private:
     qint64 m_shownNs = noPicture;
     // In the middle of the screen when first shown, as the system's video
     // window opened, and again at its video's size.
-    kit::ScreenCentring* m_centring;
+    platform::ScreenCentring* m_centring;
     std::mutex m_offerMutex;
     Picture m_offered;
     int m_framesShown = 0;

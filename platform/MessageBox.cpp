@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "platform/AppInfo.h"
+#include "ScreenCentring.h"
 #include "Services.h"
 
 #include <QApplication>
@@ -36,27 +37,32 @@ int widthForTitle(const QString& title)
 }
 
 // QMessageBox fixes its own size whenever its layout changes, the last time
-// after it is shown; the title's width is applied after each.
+// as it is shown; the title's width is applied after each, and the box is
+// centred on the screen, frame and all, at the size it then has.
 class TitledMessageBox final : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    TitledMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
+        : QMessageBox(icon, title, text, buttons, parent), m_centring(new ScreenCentring(*this))
+    {
+    }
 
 protected:
     bool event(QEvent* event) override
     {
+        const QSize before = size();
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
-            // Grown about its centre once shown: it is placed just before.
             const int wanted = widthForTitle(windowTitle());
-            if (width() < wanted) {
-                const int growth = wanted - width();
+            if (width() < wanted)
                 setFixedSize(wanted, height());
-                if (event->type() == QEvent::Show)
-                    move(x() - growth / 2, y());
-            }
+            if (event->type() == QEvent::Show || (isVisible() && size() != before))
+                m_centring->centreAgain();
         }
         return handled;
     }
+
+private:
+    ScreenCentring* m_centring;
 };
 
 } // namespace

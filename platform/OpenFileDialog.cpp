@@ -1,5 +1,7 @@
 #include "OpenFileDialog.h"
 
+#include "ScreenCentring.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,6 +36,7 @@ OpenFileAnswer QtOpenFileDialog::showOpen(const OpenFileRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open"));
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
+    new ScreenCentring(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -1,5 +1,6 @@
 #include "kit/ClassicStyle.h"
 #include "kit/ClassicWindow.h"
+#include "platform/ScreenCentring.h"
 #include "kit/Design.h"
 #include "kit/GraphicButton.h"
 #include "kit/Label.h"
@@ -315,14 +316,14 @@ void TestKit::centringCountsTheFrame()
     // A title bar of 24 pixels and borders of 4: the whole window is centred,
     // so the client area sits half the difference below the middle.
     const QMargins frame(4, 24, 4, 4);
-    const QPoint topLeft = kit::centredFramePosition(client, frame);
+    const QPoint topLeft = platform::centredFramePosition(client, frame);
     const QRect outer(topLeft, client.grownBy(frame));
     QVERIFY(qAbs(outer.center().x() - free.center().x()) <= 1);
     QVERIFY(qAbs(outer.center().y() - free.center().y()) <= 1);
     const QRect inner(topLeft + QPoint(frame.left(), frame.top()), client);
     QCOMPARE(inner.center().y() - outer.center().y(), (frame.top() - frame.bottom()) / 2);
     // Without a frame, the client area is what is centred.
-    QCOMPARE(QRect(kit::centredFramePosition(client, {}), client).center(), free.center());
+    QCOMPARE(QRect(platform::centredFramePosition(client, {}), client).center(), free.center());
 }
 
 // The style draws the arrows that the menu bar and the calendar ask for at

@@ -12,6 +12,10 @@
 #include "support/ShellTestMain.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <xcb/xcb.h>
 
@@ -201,6 +206,48 @@ bool showsInk(const QImage& area)
     return ink > 20;
 }
 
+// Runs what opens a box (a message box, the open-file dialog) and, once the
+// window manager has framed it and it stands centred (or a few seconds
+// after it was framed, centred or not), notes its frame and closes it; any
+// box after it is closed at once. The frame of the first box; empty if none.
+QRect frameOfFirstBoxOpenedBy(const std::function<void()>& open)
+{
+    QRect first;
+    bool measured = false;
+    QElapsedTimer framedFor;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!measured) {
+            const QRect outer = outerFrameOnScreen(box);
+            if (outer.height() <= box->height())
+                return;
+            if (!framedFor.isValid())
+                framedFor.start();
+            const QPointF off = offCentre(outer);
+            if ((std::abs(off.x()) > 1 || std::abs(off.y()) > 1) && framedFor.elapsed() < 3000)
+                return;
+            first = outer;
+            measured = true;
+        }
+        box->done(0);
+    });
+    poll.start();
+    open();
+    return first;
+}
+
+// Clicks a control of a window, found by its name.
+void click(QWidget* window, const QString& control)
+{
+    auto* button = window->findChild<QWidget*>(control);
+    QVERIFY2(button, qPrintable(control));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 } // namespace
 
 class TestOnScreen final : public QObject {
@@ -209,6 +256,8 @@ private slots:
     // First: the main window is then the first the window manager frames.
     void windowsStandCentredWithTheirFrames_data();
     void windowsStandCentredWithTheirFrames();
+    void boxesStandCentredOnTheirFirstShow_data();
+    void boxesStandCentredOnTheirFirstShow();
     void aStartPrintsOnlyTheProgramsOwnLines();
     void theVideoWindowStandsCentredAtItsVideosSize();
     void nothingOutlivesTheProgramWithoutASessionBus();
@@ -304,6 +353,57 @@ void TestOnScreen::windowsStandCentredWithTheirFrames()
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != form.get())
             other->close();
+}
+
+void TestOnScreen::boxesStandCentredOnTheirFirstShow_data()
+{
+    QTest::addColumn<QString>("menuItem"); // the window the box opens over; empty: the main window
+    QTest::addColumn<QString>("control"); // what is clicked there; empty: the menu item opens the box
+    QTest::newRow("a gallery's missing picture") << gallery::GallerySet::byWindow("frmTavi")->menuItem << "Command1";
+    QTest::newRow("System Information unavailable") << "Sound3" << "cmdSysInfo";
+    QTest::newRow("the audio command's message") << "Sound" << QString();
+    QTest::newRow("GO! without a Windows folder") << "Startshut" << "Command7";
+    QTest::newRow("the open-file dialog") << "Sound2" << QString();
+}
+
+void TestOnScreen::boxesStandCentredOnTheirFirstShow()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, control);
+    // Nothing the boxes' commands look for is there: no pictures in the
+    // current folder, no prefix.
+    QTemporaryDir empty;
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(empty.path()));
+    const QByteArray prefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", QFile::encodeName(empty.filePath("prefix")));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(current);
+        qputenv("WINEPREFIX", prefix);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    });
+    auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QRect outer;
+    if (control.isEmpty()) {
+        outer = frameOfFirstBoxOpenedBy([&] { form->action(menuItem)->trigger(); });
+    } else {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        form->action(menuItem)->trigger();
+        QWidget* window = nullptr;
+        for (QWidget* opened : QApplication::topLevelWidgets())
+            if (!before.contains(opened) && opened->isVisible())
+                window = opened;
+        QVERIFY2(window, "the window opens");
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        outer = frameOfFirstBoxOpenedBy([&] { click(window, control); });
+    }
+    QVERIFY2(!outer.isEmpty(), "a box opens");
+    QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
+    QVERIFY2(outer.top() >= 0 && outer.left() >= 0, qPrintable(describe(outer)));
 }
 
 void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()

@@ -1,0 +1,72 @@
+#include "ScreenCentring.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+QPoint centredFramePosition(QSize client, const QMargins& frame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    QRect outer(QPoint(), client.grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    return outer.topLeft();
+}
+
+// The frame the window manager drew round the last window it framed: the
+// next window is placed with it from the start instead of moving once framed.
+QMargins& lastKnownFrame()
+{
+    static QMargins frame;
+    return frame;
+}
+
+ScreenCentring::ScreenCentring(QWidget& window) : QObject(&window), m_window(window)
+{
+    window.installEventFilter(this);
+}
+
+void ScreenCentring::centreAgain()
+{
+    if (m_placed)
+        centre(m_centredWithFrame ? lastKnownFrame() : QMargins());
+}
+
+void ScreenCentring::centre(const QMargins& frame)
+{
+    m_centredWithFrame = !frame.isNull();
+
+    const QPoint frameAt = centredFramePosition(m_window.size(), frame);
+    m_window.setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_window.size()));
+}
+
+bool ScreenCentring::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        const bool framed = !(m_window.windowFlags() & Qt::FramelessWindowHint);
+        centre(framed ? lastKnownFrame() : QMargins());
+        m_window.windowHandle()->installEventFilter(this);
+    }
+    // The frame is known once the window manager has framed the window, by
+    // its first exposure. Qt's idea of the window's place is stale until the
+    // window moves, so the window is centred again then, whatever pos() says.
+    QWindow* handle = m_window.windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        const QMargins frame = handle->frameMargins();
+        if (!frame.isNull()) {
+            const bool guessed = m_centredWithFrame && frame == lastKnownFrame();
+            lastKnownFrame() = frame;
+            if (!guessed)
+                centre(frame);
+        }
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Where a window's frame goes so that the window, frame and title bar
+// included, stands in the middle of the primary screen's free area.
+QPoint centredFramePosition(QSize client, const QMargins& frame);
+
+// Puts a top-level window in the middle of the screen, frame and title bar
+// included, when it is first shown: with the frame the window manager drew
+// round the last window it framed, and again once it has framed this one if
+// its frame differs. The window itself is placed, not its frame: how Qt
+// places a frame depends on whether it already believes it knows the frame.
+class ScreenCentring final : public QObject {
+public:
+    explicit ScreenCentring(QWidget& window);
+    // Again, at the window's size now (a video window once it knows its
+    // video's size).
+    void centreAgain();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void centre(const QMargins& frame);
+
+    QWidget& m_window;
+    bool m_placed = false;
+    bool m_centredWithFrame = false;
+};
+
+} // namespace platform
