@@ -41,6 +41,14 @@ void GraphicButton::paintEvent(QPaintEvent*)
     }
     option.text = caption;
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    // Over the picture, where the classic button drew it: the dotted
+    // rectangle inside the border that says the button has the focus.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 } // namespace kit

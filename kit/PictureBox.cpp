@@ -5,7 +5,9 @@
 #include "Units.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace kit {
@@ -194,6 +196,19 @@ void PictureBox::paintEvent(QPaintEvent*)
     if (m_border == Border::Sunken)
         qDrawWinPanel(&painter, rect(), palette(), true);
     painter.drawImage(insideRect().topLeft(), m_image);
+    if (hasFocus() && m_focusCue) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = insideRect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = m_backColor;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event)
+{
+    m_focusCue = event->reason() != Qt::MouseFocusReason;
+    QWidget::focusInEvent(event);
 }
 
 } // namespace kit

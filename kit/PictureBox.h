@@ -80,6 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // Puts the inside back to its background: colour, then picture.
     void clearToBackground();
     QImage& mutableImage() { return m_image; }
@@ -106,6 +107,9 @@ private:
     double m_currentY = 0;
     bool m_progressBar = false;
     double m_progressValue = 0;
+    // The classic system showed where the focus is once the keyboard had
+    // been used, never after a click alone.
+    bool m_focusCue = false;
 };
 
 } // namespace kit

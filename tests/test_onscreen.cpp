@@ -206,6 +206,23 @@ bool showsInk(const QImage& area)
     return ink > 20;
 }
 
+// Counts the update requests a window has handled.
+class UpdateRequests final : public QObject {
+public:
+    explicit UpdateRequests(QWindow* window) : m_window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            ++m_count;
+        return false;
+    }
+    int count() const { return m_count; }
+
+private:
+    QWindow* m_window;
+    int m_count = 0;
+};
+
 // Runs what opens a box (a message box, the open-file dialog) and, once the
 // window manager has framed it and it stands centred (or a few seconds
 // after it was framed, centred or not), notes its frame and closes it; any
@@ -258,6 +275,8 @@ private slots:
     void windowsStandCentredWithTheirFrames();
     void boxesStandCentredOnTheirFirstShow_data();
     void boxesStandCentredOnTheirFirstShow();
+    void everyTabStopShowsTheFocus_data();
+    void everyTabStopShowsTheFocus();
     void aStartPrintsOnlyTheProgramsOwnLines();
     void theVideoWindowStandsCentredAtItsVideosSize();
     void nothingOutlivesTheProgramWithoutASessionBus();
@@ -404,6 +423,78 @@ void TestOnScreen::boxesStandCentredOnTheirFirstShow()
     QVERIFY2(!outer.isEmpty(), "a box opens");
     QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
     QVERIFY2(outer.top() >= 0 && outer.left() >= 0, qPrintable(describe(outer)));
+}
+
+void TestOnScreen::everyTabStopShowsTheFocus_data()
+{
+    QTest::addColumn<QString>("menuItem"); // empty: the main window itself
+    QTest::newRow("main window") << QString();
+    QTest::newRow("About") << "Sound3";
+    QTest::newRow("Help") << "Functions";
+    QTest::newRow("logo installer") << "Startshut";
+    QTest::newRow("a gallery") << gallery::GallerySet::byWindow("frmAnzel")->menuItem;
+}
+
+void TestOnScreen::everyTabStopShowsTheFocus()
+{
+    // Each stop, reached by Tab, as the screen shows it with the focus and
+    // once the focus has left it: the two must differ.
+    QFETCH(QString, menuItem);
+    auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* window = form.get();
+    if (!menuItem.isEmpty()) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        form->action(menuItem)->trigger();
+        window = nullptr;
+        for (QWidget* opened : QApplication::topLevelWidgets())
+            if (!before.contains(opened) && opened->isVisible())
+                window = opened;
+        QVERIFY2(window, "the window opens");
+    }
+    const auto closeOthers = qScopeGuard([&] {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != form.get())
+                other->close();
+    });
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The web pane's page shows its own focus, if it has any to show.
+    const QWidget* pane = window->findChild<app::BrowserPane*>("WebBrowser1");
+    const auto inPane = [&](QWidget* w) { return pane && (w == pane || pane->isAncestorOf(w)); };
+    // What the screen shows of a control drawn afresh. A window with a web
+    // pane is composed, and puts what was drawn on the screen at its next
+    // update request.
+    const auto settled = [](QWidget* w) {
+        w->repaint();
+        UpdateRequests requests(w->window()->windowHandle());
+        w->window()->windowHandle()->requestUpdate();
+        (void)QTest::qWaitFor([&] { return requests.count() > 0; }, 5000);
+        return onScreen(w);
+    };
+
+    QStringList seen, unseen;
+    QWidget* first = QApplication::focusWidget();
+    QVERIFY2(first, "a control has the focus");
+    QWidget* current = first;
+    do {
+        QVERIFY2(current->window() == window && seen.size() < 60, qPrintable(seen.join(", ")));
+        seen << current->objectName();
+        if (!inPane(current)) {
+            const QImage focused = settled(current);
+            current->clearFocus();
+            if (settled(current) == focused)
+                unseen << current->objectName();
+            current->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(current, Qt::Key_Tab);
+        // The page hands the focus on once it has no field left to take it.
+        if (inPane(current))
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != current, 30000);
+        current = QApplication::focusWidget();
+        QVERIFY2(current, qPrintable("Tab leaves " + seen.last()));
+    } while (current != first);
+    QVERIFY2(unseen.isEmpty(), qPrintable("no focus shows on " + unseen.join(", ") + " of " + seen.join(", ")));
 }
 
 void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
