@@ -1,5 +1,7 @@
 #include "ClassicStyle.h"
 
+#include "Units.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -50,6 +52,14 @@ QIcon arrow(const QStyle& style, QStyle::PrimitiveElement direction)
 } // namespace
 
 ClassicStyle::ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+void ClassicStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                bool enabled, const QString& text, QPalette::ColorRole textRole) const
+{
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    if (isOverstruckBold(painter->font()))
+        QProxyStyle::drawItemText(painter, rect.translated(1, 0), flags, palette, enabled, text, textRole);
+}
 
 QIcon ClassicStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
 {

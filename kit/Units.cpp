@@ -54,9 +54,17 @@ QString faceFor(const QString& face, double points, bool bold)
 
 QFont classicFont(const QString& face, double points, bool bold)
 {
-    QFont font(faceFor(face, points, bold));
+    const bool overstruck = bold && face == QLatin1String("MS Sans Serif") && points <= 9;
+    QFont font(faceFor(face, points, bold && !overstruck));
     font.setPointSizeF(points);
     font.setBold(bold);
+    if (overstruck) {
+        // The regular face, bold to whoever asks; the absolute spacing of
+        // nothing marks it for the style.
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        if (highDensity())
+            font.setStyleName(QStringLiteral("Regular"));
+    }
     if (highDensity()) {
         // Scaled outlines, placed by their own widths: glyphs hinted at one
         // pixel a pixel and then scaled leave gaps inside the words.
@@ -70,6 +78,12 @@ QFont classicFont(const QString& face, double points, bool bold)
 }
 
 QFont defaultFont() { return classicFont(QStringLiteral("MS Sans Serif"), 8.25); }
+
+bool isOverstruckBold(const QFont& font)
+{
+    return font.bold() && font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() == 0 &&
+           (font.family() == QLatin1String("MS Sans Serif") || font.family() == QLatin1String("Microsoft Sans Serif"));
+}
 
 void loadClassicFonts()
 {

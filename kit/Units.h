@@ -31,6 +31,11 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 QFont classicFont(const QString& face, double points, bool bold = false);
 // "MS Sans Serif" 8.25 pt, the font of every window that names none.
 QFont defaultFont();
+// Whether a font is drawn bold by overstriking: the classic system had no
+// bold "MS Sans Serif" at its small sizes and drew the regular face twice,
+// a pixel apart. The style draws such text so; the letters keep their
+// places, so a bold caption takes the lines the regular one takes.
+bool isOverstruckBold(const QFont& font);
 
 // Makes the classic faces available: the free clones of "MS Sans Serif",
 // "Tahoma" and "Fixedsys", and the stand-ins for the others. Called once at start.

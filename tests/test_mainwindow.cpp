@@ -42,6 +42,7 @@ private slots:
     void screenReadersHearEveryControl_data();
     void screenReadersHearEveryControl();
     void barsReportTheirValue();
+    void boldLabelsAreDrawnBold();
     void clockText_data();
     void clockText();
     void clockSaysPleaseWaitUntilTheFirstTick();
@@ -427,6 +428,88 @@ void TestMainWindow::closingTheMainWindowLeavesOtherWindowsRunning()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(galleryOutlivedTheMainWindow);
     QCOMPARE(programEnds.count(), 1);
+}
+
+namespace {
+
+// The pixels of a label drawn in its text colour, or near it where text is
+// smoothed.
+int inkOf(QLabel* label)
+{
+    // A transparent label's picture is clear where it draws nothing.
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor text = label->palette().color(QPalette::WindowText);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            ink += pixel.alpha() > 128 && std::abs(pixel.red() - text.red()) + std::abs(pixel.green() - text.green()) +
+                                                  std::abs(pixel.blue() - text.blue()) < 96;
+        }
+    return ink;
+}
+
+// The lines of text a label shows: runs of pixel rows with ink.
+int linesOf(QLabel* label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb text = label->palette().color(QPalette::WindowText).rgb();
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) == text;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestMainWindow::boldLabelsAreDrawnBold()
+{
+    // Every label of every window whose row says bold, drawn as it is and
+    // again in the regular weight: the bold one has clearly more ink. Runs
+    // at 1x, and as ctest entries of their own at 1.5x and 2x.
+    auto form = loadedMainWindow();
+    form->show();
+    for (const char* item : {"Sound3", "Functions", "Startshut", "Picture", "Picture6"})
+        form->action(item)->trigger();
+    QStringList bold, faint;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->font().bold() || label->text().trimmed().isEmpty() || !label->isVisible())
+                continue;
+            const QString name = window->objectName() + "." + label->objectName();
+            bold << name;
+            const QFont asDesigned = label->font();
+            const int boldInk = inkOf(label);
+            QFont regular = asDesigned;
+            regular.setBold(false);
+            regular.setLetterSpacing(QFont::PercentageSpacing, 100);
+            label->setFont(regular);
+            const int regularInk = inkOf(label);
+            label->setFont(asDesigned);
+            if (boldInk < regularInk * 1.15)
+                faint << QString("%1 (%2 against %3)").arg(name).arg(boldInk).arg(regularInk);
+        }
+    }
+    QVERIFY2(bold.contains("frmAbout.lblVersion") && bold.contains("frmAbout.lblDisclaimer"), qPrintable(bold.join(", ")));
+    QVERIFY2(faint.isEmpty(), qPrintable("drawn in the regular weight: " + faint.join(", ")));
+
+    QWidget* about = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "frmAbout")
+            about = window;
+    QVERIFY(about);
+    QCOMPARE(linesOf(about->findChild<QLabel*>("lblDisclaimer")), 3);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != form.get())
+            window->close();
 }
 
 TRELVANE_SHELL_TEST_MAIN(TestMainWindow)
