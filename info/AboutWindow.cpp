@@ -5,6 +5,7 @@
 #include "kit/Units.h"
 #include "platform/AppInfo.h"
 #include "platform/ErrorGuard.h"
+#include "platform/TaskbarEntry.h"
 #include "platform/WindowsRegistry.h"
 #include "resources/Artwork.h"
 
@@ -76,6 +77,7 @@ AboutWindow::AboutWindow()
 {
     // A fixed dialog frame, kept out of the task bar.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    platform::keepOutOfTaskbar(*this);
     setWindowTitle(QStringLiteral("About Trelvane Audio Player"));
     setWindowIcon(resources::assetIcon(QStringLiteral("icoAbout")));
     setBackgroundColor(kit::rgb(192, 192, 192));

@@ -275,6 +275,7 @@ private slots:
     void windowsStandCentredWithTheirFrames();
     void boxesStandCentredOnTheirFirstShow_data();
     void boxesStandCentredOnTheirFirstShow();
+    void onlyAboutKeepsOutOfTheTaskBar();
     void everyTabStopShowsTheFocus_data();
     void everyTabStopShowsTheFocus();
     void aStartPrintsOnlyTheProgramsOwnLines();
@@ -423,6 +424,57 @@ void TestOnScreen::boxesStandCentredOnTheirFirstShow()
     QVERIFY2(!outer.isEmpty(), "a box opens");
     QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
     QVERIFY2(outer.top() >= 0 && outer.left() >= 0, qPrintable(describe(outer)));
+}
+
+void TestOnScreen::onlyAboutKeepsOutOfTheTaskBar()
+{
+    auto* connection = static_cast<xcb_connection_t*>(
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    const auto atom = [&](const char* name) {
+        auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name),
+                                            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    // Whether the window, as the window manager keeps it, is to be left out
+    // of task bars.
+    const auto skipsTaskBar = [&](QWidget* window) {
+        auto* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, xcb_window_t(window->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr);
+        bool skips = false;
+        if (reply && reply->type == XCB_ATOM_ATOM) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                skips = skips || atoms[i] == atom("_NET_WM_STATE_SKIP_TASKBAR");
+        }
+        std::free(reply);
+        return skips;
+    };
+    auto form = loadedMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const auto closeOthers = qScopeGuard([&] {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != form.get())
+                other->close();
+    });
+    // Twice: the window manager clears the state when a window closes.
+    for (int time = 0; time < 2; ++time) {
+        form->action("Sound3")->trigger();
+        QPointer<QWidget> about;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "frmAbout" && window->isVisible())
+                about = window;
+        QVERIFY2(about, "About opens");
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY2(skipsTaskBar(about), "About keeps out of the task bar");
+        about->close();
+        QTRY_VERIFY2(!about, "About goes once closed");
+    }
+    QVERIFY2(!skipsTaskBar(form.get()), "the main window is in the task bar");
 }
 
 void TestOnScreen::everyTabStopShowsTheFocus_data()
