@@ -43,7 +43,8 @@ QString subjectSpoken(int subject) { return gallery::GallerySet::byPosition(subj
 // One subject's band: the screen labels, the preview boxes, and the
 // Preview and GO! buttons under them. Tab places: the boxes first, then
 // the buttons by number. The boxes and buttons of the six look alike: a
-// screen reader tells them apart by their subject and screen.
+// screen reader tells them apart by their names, which say the subject and
+// screen after the caption.
 void appendBand(kit::Design& design, int subject, int labelTop, int boxTop, int buttonTop)
 {
     const int first = (subject - 1) * screenCount;
@@ -60,11 +61,13 @@ void appendBand(kit::Design& design, int subject, int labelTop, int boxTop, int 
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::graphicButton(numbered("Command", 1 + first + c), columns[c].boxLeft, buttonTop, 975, 315)
                           .caption(QStringLiteral("Preview")).picture("artBackground").tab(6 + first + c)
+                          .describedAs(QStringLiteral("Preview %1's %2").arg(who, screenSpoken(c + 1)))
                           .explainedAs(QStringLiteral("Shows %1's %2 in the box above").arg(who, screenSpoken(c + 1))));
     for (int c = 0; c < screenCount; ++c)
         design.append(kit::graphicButton(numbered("Command", 7 + first + c), columns[c].installLeft, buttonTop, 975,
                                          315)
                           .caption(QStringLiteral("GO!")).picture("artBackground").tab(12 + first + c)
+                          .describedAs(QStringLiteral("GO! %1's %2").arg(who, screenSpoken(c + 1)))
                           .explainedAs(QStringLiteral("Installs %1's %2 over Windows' own").arg(who, screenSpoken(c + 1))));
 }
 

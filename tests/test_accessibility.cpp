@@ -214,7 +214,8 @@ void TestAccessibility::logoInstallerTellsItsButtonsAndPreviewsApart()
         const QString name = takeString(atspi_accessible_get_name(node.accessible, nullptr));
         const QString description = takeString(atspi_accessible_get_description(node.accessible, nullptr));
         const AtspiRole role = atspi_accessible_get_role(node.accessible, nullptr);
-        if (role == ATSPI_ROLE_PUSH_BUTTON && (name == "Preview" || name == "GO!")) {
+        // Each look-alike's name starts with its caption and says what it acts on.
+        if (role == ATSPI_ROLE_PUSH_BUTTON && (name.startsWith("Preview ") || name.startsWith("GO! "))) {
             ++buttonCount;
             QVERIFY2(!description.isEmpty(), qPrintable(name));
             buttons << name + QStringLiteral(" | ") + description;
@@ -225,9 +226,15 @@ void TestAccessibility::logoInstallerTellsItsButtonsAndPreviewsApart()
     }
     QCOMPARE(buttonCount, 12);
     QCOMPARE(buttons.size(), 12);
+    QSet<QString> names;
+    for (const QString& button : buttons)
+        names << button.section(" | ", 0, 0);
+    QCOMPARE(names.size(), 12);
     QCOMPARE(previewCount, 6);
     QCOMPARE(previews.size(), 6);
-    QVERIFY(buttons.contains("GO! | Installs Anzel's start-up screen over Windows' own"));
+    QVERIFY(buttons.contains("GO! Anzel's start-up screen | Installs Anzel's start-up screen over Windows' own"));
+    QVERIFY(buttons.contains("GO! Tavi's shut-down screen | Installs Tavi's shut-down screen over Windows' own"));
+    QVERIFY(buttons.contains("Preview Anzel's start-up screen | Shows Anzel's start-up screen in the box above"));
     QVERIFY(previews.contains("Anzel, start-up screen | Preview of Anzel's start-up screen"));
 }
 
