@@ -371,35 +371,34 @@ void TestKit::aNewCaptionLeavesNoTraceOfTheOld()
 {
     QFETCH(bool, colouredFromTheStart);
     QFETCH(bool, colouredLater);
-    QWidget window;
-    window.setAutoFillBackground(true);
-    window.setPalette(QPalette(Qt::white));
-    window.resize(300, 60);
-    kit::Label label(&window, QStringLiteral("Label1"), QRect(10, 10, 280, 40),
-                     QStringLiteral("THIS BOX DISPLAYS THE PATH OF THE FILE"));
-    label.setForeColor(Qt::black);
-    if (colouredFromTheStart)
-        label.setBackColor(Qt::white);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (colouredLater)
-        label.setBackColor(Qt::white);
-
-    // The new caption is short: wherever the old one had ink past it, the
-    // screen must show the label's white again.
-    const int newCaptionWidth = label.fontMetrics().horizontalAdvance(QStringLiteral("C")) + 2;
-    const auto inkPastTheNewCaption = [&] {
-        const QImage shown = onScreen(&label);
-        int ink = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = newCaptionWidth; x < shown.width(); ++x)
-                ink += shown.pixel(x, y) != qRgb(255, 255, 255);
-        return ink;
+    // The label whose caption changes, and one that has shown the new
+    // caption from the start, each in a window of its own: once repainted,
+    // the first must show exactly what the second shows, at any scale.
+    struct Shown {
+        QWidget window;
+        kit::Label label{&window, QStringLiteral("Label1"), QRect(10, 10, 280, 40), QString()};
     };
-    QTRY_VERIFY2(inkPastTheNewCaption() > 0, "the old caption is on the screen");
-    label.setCaption(QStringLiteral("C"));
-    QTRY_VERIFY2(inkPastTheNewCaption() == 0,
-                 qPrintable(QStringLiteral("%1 pixels of the old caption remain").arg(inkPastTheNewCaption())));
+    Shown changing, fresh;
+    for (Shown* shown : {&changing, &fresh}) {
+        shown->window.setAutoFillBackground(true);
+        shown->window.setPalette(QPalette(Qt::white));
+        shown->window.resize(300, 60);
+        shown->label.setForeColor(Qt::black);
+        if (colouredFromTheStart || (shown == &fresh && colouredLater))
+            shown->label.setBackColor(Qt::white);
+    }
+    changing.label.setCaption(QStringLiteral("THIS BOX DISPLAYS THE PATH OF THE FILE"));
+    fresh.label.setCaption(QStringLiteral("C"));
+    for (Shown* shown : {&changing, &fresh}) {
+        shown->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown->window));
+    }
+    if (colouredLater)
+        changing.label.setBackColor(Qt::white);
+    QTRY_VERIFY2(onScreen(&changing.label) != onScreen(&fresh.label), "the old caption is on the screen");
+
+    changing.label.setCaption(QStringLiteral("C"));
+    QTRY_VERIFY2(onScreen(&changing.label) == onScreen(&fresh.label), "the old caption leaves no trace");
 }
 
 TRELVANE_KIT_TEST_MAIN(TestKit)
