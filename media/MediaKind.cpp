@@ -30,6 +30,14 @@ std::optional<MediaKind> kindOfContent(const QByteArray& head)
         return MediaKind::MpegAudio;
     if (type == "video/x-msvideo" || type == "video/mpegts" || (type == "video/mpeg" && systemStream))
         return MediaKind::Video;
+    // The classic MPEG device played whatever the installed codecs decoded:
+    // GStreamer's type finders tell the containers that hold pictures
+    // (MP4, Matroska, WebM, Ogg video) from those that hold sound alone
+    // (FLAC, Ogg Vorbis and Opus, M4A).
+    if (type.startsWith("video/") && type != "video/mpeg")
+        return MediaKind::Video;
+    if (type.startsWith("audio/") || type == "application/ogg")
+        return MediaKind::MpegAudio;
     return std::nullopt;
 }
 

@@ -87,6 +87,42 @@ bool makeMpeg(const QString& path, QString* why)
                        why);
 }
 
+namespace {
+
+bool runFfmpeg(const QStringList& arguments, const QString& path, QString* why)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                                       QStringLiteral("-y")} + arguments + QStringList{path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        *why = QStringLiteral("ffmpeg (from Debian's ffmpeg package) could not make %1: %2")
+                   .arg(path, QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + ffmpeg.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool makeOtherFormat(const QString& path, QString* why)
+{
+    const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=duration=2:size=320x240:rate=25")};
+    const QStringList sound{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:duration=2")};
+    const QString ending = path.section(QLatin1Char('.'), -1);
+    if (ending == QLatin1String("mp4"))
+        return runFfmpeg(picture + sound + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                                       QStringLiteral("-c:a"), QStringLiteral("aac")},
+                         path, why);
+    if (ending == QLatin1String("mkv"))
+        return runFfmpeg(picture + sound, path, why);
+    if (ending == QLatin1String("ogg"))
+        return runFfmpeg(sound + QStringList{QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, path, why);
+    return runFfmpeg(sound, path, why);
+}
+
 bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, int frames)
 {
     QString size = QStringLiteral("320x240");
@@ -97,6 +133,10 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
     } else if (kind == QLatin1String("vob")) {
         encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-q:v"),
                                QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("vob")};
+    } else if (kind == QLatin1String("mp4")) {
+        encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                               QStringLiteral("yuv420p"), QStringLiteral("-crf"), QStringLiteral("10"),
+                               QStringLiteral("-f"), QStringLiteral("mp4")};
     } else if (kind == QLatin1String("dvd")) {
         // As a DVD holds it: PAL MPEG-2 with B-frames, and its sound.
         size = QStringLiteral("720x576");
@@ -117,16 +157,7 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
         inputs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                << QStringLiteral("sine=frequency=440:duration=%1:sample_rate=48000").arg(seconds);
     inputs << QStringLiteral("-frames:v") << QString::number(frames);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")} + inputs +
-                     encoding + QStringList{path});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        *why = QStringLiteral("ffmpeg (from Debian's ffmpeg package) could not make %1: %2")
-                   .arg(path, QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + ffmpeg.errorString());
-        return false;
-    }
-    return true;
+    return runFfmpeg(inputs + encoding, path, why);
 }
 
 int frameNumberShown(const QImage& frame)

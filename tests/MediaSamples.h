@@ -22,6 +22,9 @@ bool makeMp3(const QString& path, QString* why);
 // Two seconds at 25 frames a second, 320 x 240: Motion JPEG in AVI, and
 // MPEG-2 in an MPEG program stream.
 bool makeAvi(const QString& path, QString* why);
+// A two-second file of another kind, by its name's ending: an MP4 (H.264
+// and AAC) or Matroska clip of 320x240, Ogg Vorbis or FLAC sound.
+bool makeOtherFormat(const QString& path, QString* why);
 bool makeMpeg(const QString& path, QString* why);
 // Frames (two seconds' worth unless told) at 25 a second, 320 x 240, muxed by ffmpeg as other
 // programs mux them ("mpeg": an MPEG-1 system stream; "vob": an MPEG-2

@@ -82,6 +82,8 @@ public:
         m_ok = samples::makeWave(path("song.wav"), &why) && samples::makeMp3(path("song.mp3"), &why) &&
                samples::makeAvi(path("clip.avi"), &why) && samples::makeMpeg(path("clip.mpg"), &why) &&
                writeFile(path("song.mid"), samples::midiFile());
+        for (const char* other : {"clip.mp4", "clip.mkv", "song.ogg", "song.flac"})
+            m_ok = m_ok && samples::makeOtherFormat(path(other), &why);
         m_problem = why;
         for (const auto& [from, to] : {std::pair{"song.wav", "wave.taf"}, {"song.mp3", "mpeg.taf"},
                                        {"song.mid", "midi.taf"}, {"clip.avi", "avi.tvf"}, {"clip.mpg", "mpeg.tvf"}})
@@ -424,7 +426,10 @@ void TestMedia::devicePlaysForReal_data()
                                      {"song.mid", MediaKind::Sequencer}, {"clip.avi", MediaKind::Video},
                                      {"clip.mpg", MediaKind::Video}, {"wave.taf", MediaKind::WaveAudio},
                                      {"mpeg.taf", MediaKind::MpegAudio}, {"midi.taf", MediaKind::Sequencer},
-                                     {"avi.tvf", MediaKind::Video}, {"mpeg.tvf", MediaKind::Video}})
+                                     {"avi.tvf", MediaKind::Video}, {"mpeg.tvf", MediaKind::Video},
+                                     // Whatever else GStreamer plays, as the classic MPEG device played it.
+                                     {"clip.mp4", MediaKind::Video}, {"clip.mkv", MediaKind::Video},
+                                     {"song.ogg", MediaKind::MpegAudio}, {"song.flac", MediaKind::MpegAudio}})
         QTest::newRow(file) << QString(file) << kind;
 }
 
@@ -583,6 +588,7 @@ void TestMedia::stepsOneFrameOnOthersStreams_data()
     // finds no picture before the stream ends.
     QTest::newRow("DVD with a long last group of pictures") << "dvd" << 74;
     QTest::newRow("XviD AVI") << "xvid" << 50;
+    QTest::newRow("H.264 MP4") << "mp4" << 50;
 }
 
 void TestMedia::stepsOneFrameOnOthersStreams()
