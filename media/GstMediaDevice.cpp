@@ -524,8 +524,21 @@ void GstMediaDevice::startRecording()
     m_recordStart = position();
     auto recorder = std::make_unique<TakeRecorder>();
     const QString take = m_workFolder->filePath(QStringLiteral("take.pcm"));
+    // A take that reaches the most the song can hold and still play ends
+    // there, as if Stop were pressed, and is kept.
+    const auto whenFull = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fromEventLoop([this] {
+                    if (m_mode == MediaMode::Recording)
+                        send(MediaCommand::Stop);
+                });
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        recorder->start(format, take);
+        recorder->start(format, take, roomForTake(format), whenFull);
     } catch (const AppError&) {
         // No microphone: the empty take file goes at once.
         recorder.reset();
@@ -603,6 +616,13 @@ void GstMediaDevice::finishSplice(const QString& workingCopy, std::optional<qint
     const qint64 position = m_positionAfterSplice.value_or(*afterTake);
     m_pendingSeek = position;
     m_playWhenSettled = play;
+    // A song that holds all a playable file can takes no more: the buttons
+    // hear of it with the mode.
+    const bool recordable = isRecordableWave(workingCopy);
+    if (recordable != m_recordable) {
+        m_recordable = recordable;
+        emit modeChanged(m_mode);
+    }
 }
 
 void GstMediaDevice::sendWhileSplicing(MediaCommand command)

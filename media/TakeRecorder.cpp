@@ -15,8 +15,12 @@ namespace media {
 using platform::AppError;
 using platform::ErrorCode;
 
-void TakeRecorder::start(const WaveLayout& format, const QString& file)
+void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 mostBytes,
+                         std::function<void()> whenFull)
 {
+    m_mostBytes = mostBytes;
+    m_whenFull = std::move(whenFull);
+    m_full = false;
     m_file.reset(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!m_file.valid())
         throw AppError(ErrorCode::PathFileAccessError, file);
@@ -74,10 +78,13 @@ void TakeRecorder::keep(GstSample* sample)
         return;
     GstMapInfo map;
     GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    if (buffer && !m_writeFailed && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    if (buffer && !m_writeFailed && !m_full && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        // Up to the most the song can take; the buffers hold whole frames,
+        // and so does what is left.
+        const gsize size = gsize(qMin<qint64>(qint64(map.size), m_mostBytes - m_recorded));
         // A take that cannot be written whole is not kept at all.
-        for (gsize written = 0; written < map.size;) {
-            const ssize_t put = ::write(m_file.get(), map.data + written, map.size - written);
+        for (gsize written = 0; written < size;) {
+            const ssize_t put = ::write(m_file.get(), map.data + written, size - written);
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -86,8 +93,10 @@ void TakeRecorder::keep(GstSample* sample)
             }
             written += gsize(put);
         }
-        m_recorded += qint64(map.size);
+        m_recorded += qint64(size);
         gst().gst_buffer_unmap(buffer, &map);
+        if (m_recorded >= m_mostBytes && !m_full.exchange(true) && m_whenFull)
+            m_whenFull();
     }
     unrefMiniObject(sample);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
@@ -23,10 +24,12 @@ public:
     TakeRecorder& operator=(const TakeRecorder&) = delete;
     ~TakeRecorder() { stop(); }
 
-    // Starts recording at once into the file (made anew); throws AppError
-    // when the file cannot be made (path file access error) or there is no
-    // microphone to record from (device unavailable).
-    void start(const WaveLayout& format, const QString& file);
+    // Starts recording at once into the file (made anew), at most
+    // mostBytes of it; then recording ends, and whenFull is called once,
+    // from GStreamer's thread. Throws AppError when the file cannot be made
+    // (path file access error) or there is no microphone to record from
+    // (device unavailable).
+    void start(const WaveLayout& format, const QString& file, qint64 mostBytes, std::function<void()> whenFull);
     // Ends the take; false when some of it could not be written.
     bool stop();
     qint64 recordedMs() const;
@@ -38,7 +41,10 @@ private:
     platform::FileDescriptor m_file;
     std::atomic<qint64> m_recorded{0};
     std::atomic<bool> m_writeFailed{false};
+    std::atomic<bool> m_full{false};
     qint64 m_byteRate = 0;
+    qint64 m_mostBytes = 0;
+    std::function<void()> m_whenFull;
 };
 
 } // namespace media

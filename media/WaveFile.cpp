@@ -81,14 +81,26 @@ WaveLayout readWaveLayout(const QByteArray& file)
     return readWaveLayout(buffer);
 }
 
+qint64 roomForTake(const WaveLayout& layout)
+{
+    const int block = layout.blockAlign();
+    if (block <= 0 || layout.dataSize >= largestPlayableSamples)
+        return 0;
+    qint64 room = largestPlayableSamples - layout.dataSize;
+    room -= room % block;
+    // A chunk of odd size is padded, which would shift the chunks after it.
+    if (room % 2)
+        room -= block;
+    return qMax<qint64>(0, room);
+}
+
 bool isRecordableWave(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     try {
-        readWaveLayout(file);
-        return true;
+        return roomForTake(readWaveLayout(file)) > 0;
     } catch (const platform::AppError&) {
         return false;
     }

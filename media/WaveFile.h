@@ -23,7 +23,14 @@ struct WaveLayout {
 // chunk headers are read.
 WaveLayout readWaveLayout(QIODevice& file);
 WaveLayout readWaveLayout(const QByteArray& file);
-// Whether the file is such a wave file: one a take can be recorded into.
+// GStreamer's wave reader (1.22, Debian 12's) ends a data chunk of 2 GiB or
+// more at once, as if it held nothing: the most samples a playable file holds.
+constexpr qint64 largestPlayableSamples = 0x7FFFFFFF;
+// How many bytes of a take still fit into the song and leave it playable:
+// whole sample frames, an even count of bytes; 0 when none do.
+qint64 roomForTake(const WaveLayout& layout);
+// Whether the file is such a wave file: one a take can be recorded into,
+// with room left for one.
 bool isRecordableWave(const QString& path);
 
 // A canonical PCM wave file around the samples.

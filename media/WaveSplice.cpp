@@ -28,13 +28,19 @@ constexpr qint64 sliceSize = 64 << 20;
 
 struct Cancelled {};
 
-// Copies length bytes from one file's offset to another's: in the kernel
-// (a clone on file systems that share extents), else through a buffer.
-void copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 length,
-               const std::atomic<bool>& cancelled)
+qint64 fileSize(int fd)
 {
-    bool kernelCopies = true;
-    std::vector<char> buffer;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw AppError::fromErrno(errno, {});
+    return info.st_size;
+}
+
+// Copies a run of data bytes: in the kernel (a clone on file systems that
+// share extents), else through a buffer.
+void copyData(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 length,
+              const std::atomic<bool>& cancelled, bool& kernelCopies, std::vector<char>& buffer)
+{
     while (length > 0) {
         if (cancelled)
             throw Cancelled{};
@@ -69,6 +75,49 @@ void copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 leng
     }
 }
 
+// Copies length bytes from one file's offset to another's. The holes of a
+// sparse song stay holes: only its data is copied.
+void copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 length,
+               const std::atomic<bool>& cancelled)
+{
+    bool kernelCopies = true;
+    std::vector<char> buffer;
+    const qint64 end = fromOffset + length;
+    if (end > fileSize(from))
+        throw AppError(ErrorCode::DeviceIoError, {}, QStringLiteral("The song ends early."));
+    while (length > 0) {
+        if (cancelled)
+            throw Cancelled{};
+        off_t data = ::lseek(from, fromOffset, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            data = fromOffset; // a file system that does not say where its holes are
+        if (data < 0) {
+            // Nothing but a hole to the end of the file.
+            if (::ftruncate(to, qMax<qint64>(fileSize(to), toOffset + length)) != 0)
+                throw AppError::fromErrno(errno, {});
+            return;
+        }
+        if (data > fromOffset) {
+            const qint64 skipped = qMin<qint64>(data, end) - fromOffset;
+            fromOffset += skipped;
+            toOffset += skipped;
+            length -= skipped;
+            if (length == 0)
+                // The copy ends in a hole: the target reaches its end all the same.
+                if (::ftruncate(to, qMax<qint64>(fileSize(to), toOffset)) != 0)
+                    throw AppError::fromErrno(errno, {});
+            continue;
+        }
+        // Up to the next hole (a file system without holes says: the end).
+        const off_t hole = ::lseek(from, fromOffset, SEEK_HOLE);
+        const qint64 run = hole > fromOffset ? qMin<qint64>(hole, end) - fromOffset : length;
+        copyData(from, fromOffset, to, toOffset, run, cancelled, kernelCopies, buffer);
+        fromOffset += run;
+        toOffset += run;
+        length -= run;
+    }
+}
+
 void writeLittleEndian32(int fd, qint64 offset, quint32 value)
 {
     char raw[4];
@@ -77,13 +126,6 @@ void writeLittleEndian32(int fd, qint64 offset, quint32 value)
         throw AppError::fromErrno(errno ? errno : EIO, {});
 }
 
-qint64 fileSize(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throw AppError::fromErrno(errno, {});
-    return info.st_size;
-}
 
 } // namespace
 
@@ -106,9 +148,9 @@ qint64 spliceTake(const TakeSplice& splice, const std::atomic<bool>& cancelled)
     takeBytes -= takeBytes % block;
     if (takeBytes % 2)
         takeBytes -= block;
-    // A wave file's sizes are 32-bit.
-    if (songSize + takeBytes - 8 > qint64(0xFFFFFFFFu))
-        throw AppError(ErrorCode::DiskFull, splice.target, QStringLiteral("A wave file holds 4 GB at most."));
+    // What goes past the most a playable file holds is left out; the rest
+    // of the take is kept.
+    takeBytes = qMin(takeBytes, roomForTake(layout));
     const qint64 frames = qBound<qint64>(0, splice.positionMs * layout.sampleRate / 1000, layout.dataSize / block);
     const qint64 split = layout.dataOffset + frames * block;
 

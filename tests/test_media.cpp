@@ -203,6 +203,7 @@ private slots:
     void takeGoesIntoTheSongAtThePosition();
     void aSpliceThatCannotFinishLeavesNothing();
     void recordingOverALargeWaveStaysWithinMemory();
+    void aTakeStopsWhereTheSongIsFullAndIsKept();
     void endingSignalsLeaveNoWorkFolder_data();
     void endingSignalsLeaveNoWorkFolder();
     void theDialogShowsTheTypesByTheirDescriptions();
@@ -1207,16 +1208,20 @@ int recordIntoAsAChild(int argc, char* argv[])
     const qint64 before = processMemoryKilobytes("VmRSS");
     const qint64 at = device->position();
     control.setCommand("Record");
-    if (!QTest::qWaitFor([&] { return device->position() >= at + 500; }, 30000))
+    // Half a second, unless the song is full before.
+    if (!QTest::qWaitFor([&] { return device->position() >= at + 500 || device->mode() != MediaMode::Recording; },
+                         30000))
         return 7;
-    control.setCommand("Stop");
+    const bool stoppedItself = device->mode() != MediaMode::Recording;
+    if (!stoppedItself)
+        control.setCommand("Stop");
     if (!QTest::qWaitFor([&] { return device->isSettled(); }, 60000))
         return 5;
     // The copy's path as another process reaches it: the device names it
     // through its folder's descriptor.
-    std::printf("copy %s\npeak-growth %lld\n",
+    std::printf("copy %s\npeak-growth %lld\nstopped-itself %d\n",
                 QFile::encodeName(QFileInfo(device->playedFile()).canonicalFilePath()).constData(),
-                processMemoryKilobytes("VmHWM") - before);
+                processMemoryKilobytes("VmHWM") - before, int(stoppedItself));
     std::fflush(stdout);
     char line[16];
     return std::fgets(line, sizeof line, stdin) ? 0 : 6;
@@ -1260,11 +1265,12 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, QString::number(position)});
     QVERIFY(child.waitForStarted());
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 2 ||
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 3 ||
                                  child.state() != QProcess::Running,
                              120000);
     const QList<QByteArray> lines = said.trimmed().split('\n');
-    QVERIFY2(lines.size() == 2, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
+    QVERIFY2(lines.size() == 3, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
+    QCOMPARE(lines[2], "stopped-itself 0");
     const QString copy = QFile::decodeName(lines[0].mid(5));
     const qint64 growthKb = lines[1].mid(12).toLongLong();
     QVERIFY2(growthKb < 48 * 1024, qPrintable(QString("recording grew memory by %1 MB over a %2 MB song")
@@ -1290,6 +1296,81 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), 0);
     QVERIFY2(!QFile::exists(copy), "the working copy goes with the device");
+}
+
+void TestMedia::aTakeStopsWhereTheSongIsFullAndIsKept()
+{
+    // A sparse wave a quarter of a second short of the most a playable file
+    // holds: Record is offered, and the take stops by itself where the song
+    // is full, is kept, and the copy plays to its end.
+    QTemporaryDir folder;
+    const QString song = folder.filePath("full.wav");
+    media::WaveLayout format;
+    format.channels = 1;
+    format.sampleRate = 44100;
+    format.bitsPerSample = 16;
+    format.dataSize = media::largestPlayableSamples - 1 - 22050;
+    QCOMPARE(format.dataSize % 2, 0);
+    {
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray header = media::waveFile(format, {});
+        qToLittleEndian<quint32>(quint32(36 + format.dataSize), header.data() + 4);
+        qToLittleEndian<quint32>(quint32(format.dataSize), header.data() + 40);
+        QVERIFY(file.write(header) == 44);
+        QVERIFY(file.resize(44 + format.dataSize));
+    }
+    QVERIFY(media::isRecordableWave(song));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", folder.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, "1000000"});
+    QVERIFY(child.waitForStarted());
+    const auto finish = qScopeGuard([&] {
+        child.write("done\n");
+        child.waitForFinished(30000);
+    });
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 3 ||
+                                 child.state() != QProcess::Running,
+                             120000);
+    const QList<QByteArray> lines = said.trimmed().split('\n');
+    QVERIFY2(lines.size() == 3, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
+    QCOMPARE(lines[2], "stopped-itself 1");
+    const QString copy = QFile::decodeName(lines[0].mid(5));
+
+    // The take fills the song to the brim, and no further.
+    QFile spliced(copy);
+    QVERIFY(spliced.open(QIODevice::ReadOnly));
+    const media::WaveLayout layout = media::readWaveLayout(spliced);
+    QCOMPARE(layout.dataSize, media::largestPlayableSamples - 1);
+    QCOMPARE(spliced.size(), 44 + layout.dataSize);
+    QCOMPARE(media::roomForTake(layout), 0);
+    QVERIFY2(!media::isRecordableWave(copy), "a full song offers Record no more");
+    // The song's holes stayed holes: the copy took no 2 GB of disk.
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(copy).constData(), &info), 0);
+    QVERIFY2(info.st_blocks * 512 < (64 << 20), qPrintable(QString("%1 bytes on disk").arg(info.st_blocks * 512)));
+
+    // And it plays to its end.
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(copy);
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QCOMPARE(device->length(), layout.dataSize * 1000 / format.byteRate());
+    QVERIFY(!control.button("Record")->isEnabled());
+    SEEK(device, device->length() - 300);
+    COMMAND(control, "Play");
+    QTRY_COMPARE_WITH_TIMEOUT(device->mode(), MediaMode::Stopped, patience);
+    QVERIFY2(device->position() > device->length() - 100,
+             qPrintable(QString("at %1 of %2").arg(device->position()).arg(device->length())));
 }
 
 void TestMedia::endingSignalsLeaveNoWorkFolder_data()
