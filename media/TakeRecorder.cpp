@@ -21,6 +21,10 @@ void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 m
     m_mostBytes = mostBytes;
     m_whenFull = std::move(whenFull);
     m_full = false;
+    m_started = std::chrono::steady_clock::now();
+    m_heardFirst = false;
+    m_silence = format.bitsPerSample == 8 ? 0x80 : 0;
+    m_blockAlign = qMax(1, format.blockAlign());
     m_file.reset(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!m_file.valid())
         throw AppError(ErrorCode::PathFileAccessError, file);
@@ -72,6 +76,39 @@ bool TakeRecorder::stop()
 
 qint64 TakeRecorder::recordedMs() const { return m_byteRate > 0 ? m_recorded * 1000 / m_byteRate : 0; }
 
+bool TakeRecorder::write(const char* data, qint64 size)
+{
+    for (qint64 written = 0; written < size;) {
+        const ssize_t put = ::write(m_file.get(), data + written, size_t(size - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += put;
+    }
+    return true;
+}
+
+// A microphone's stream can start well after Record: the take lasts as long
+// as Record was held all the same, silent until the first samples, so that
+// what follows the take in the song stays where it was in time.
+void TakeRecorder::fillTheWaitForTheFirstSamples(qint64 firstBufferBytes)
+{
+    const qint64 waitedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - m_started)
+                                .count();
+    // The first buffer's samples were taken just before it came.
+    qint64 bytes = waitedNs * m_byteRate / 1'000'000'000 - firstBufferBytes;
+    bytes = qMin(bytes - bytes % m_blockAlign, m_mostBytes);
+    if (bytes <= 0)
+        return;
+    const QByteArray silence(qMin<qint64>(bytes, 1 << 20), char(m_silence));
+    for (qint64 left = bytes; left > 0 && !m_writeFailed; left -= silence.size())
+        if (!write(silence.constData(), qMin<qint64>(left, silence.size())))
+            m_writeFailed = true;
+    m_recorded += bytes;
+}
+
 void TakeRecorder::keep(GstSample* sample)
 {
     if (!sample)
@@ -79,21 +116,15 @@ void TakeRecorder::keep(GstSample* sample)
     GstMapInfo map;
     GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
     if (buffer && !m_writeFailed && !m_full && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        if (!std::exchange(m_heardFirst, true))
+            fillTheWaitForTheFirstSamples(qint64(map.size));
         // Up to the most the song can take; the buffers hold whole frames,
         // and so does what is left.
-        const gsize size = gsize(qMin<qint64>(qint64(map.size), m_mostBytes - m_recorded));
+        const qint64 size = qMax<qint64>(0, qMin<qint64>(qint64(map.size), m_mostBytes - m_recorded));
         // A take that cannot be written whole is not kept at all.
-        for (gsize written = 0; written < size;) {
-            const ssize_t put = ::write(m_file.get(), map.data + written, size - written);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                m_writeFailed = true;
-                break;
-            }
-            written += gsize(put);
-        }
-        m_recorded += qint64(size);
+        if (!write(reinterpret_cast<const char*>(map.data), size))
+            m_writeFailed = true;
+        m_recorded += size;
         gst().gst_buffer_unmap(buffer, &map);
         if (m_recorded >= m_mostBytes && !m_full.exchange(true) && m_whenFull)
             m_whenFull();

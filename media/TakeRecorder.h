@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 typedef struct _GstElement GstElement;
@@ -36,12 +37,19 @@ public:
 
 private:
     void keep(GstSample* sample);
+    bool write(const char* data, qint64 size);
+    void fillTheWaitForTheFirstSamples(qint64 firstBufferBytes);
 
     GstElement* m_pipeline = nullptr;
     platform::FileDescriptor m_file;
     std::atomic<qint64> m_recorded{0};
     std::atomic<bool> m_writeFailed{false};
     std::atomic<bool> m_full{false};
+    // When Record was pressed, and whether the first samples have come.
+    std::chrono::steady_clock::time_point m_started;
+    bool m_heardFirst = false;
+    int m_silence = 0; // the byte a silent sample is made of
+    int m_blockAlign = 1;
     qint64 m_byteRate = 0;
     qint64 m_mostBytes = 0;
     std::function<void()> m_whenFull;

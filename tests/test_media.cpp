@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QScopeGuard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPointer>
 #include <QProcess>
@@ -195,6 +196,7 @@ private slots:
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
     void aTakeThatCannotBeWrittenLeavesNoFile();
+    void aTakeLastsAsLongAsRecordWasHeld();
     void recordIsOfferedOnlyOnWavesItRecordsInto_data();
     void recordIsOfferedOnlyOnWavesItRecordsInto();
     void filesWithoutMediaFailTheOpen_data();
@@ -868,6 +870,49 @@ void TestMedia::aTakeThatCannotBeWrittenLeavesNoFile()
              QStringList{".in-use"});
     QCOMPARE(device->playedFile(), song.path);
     QCOMPARE(readFile(song.path), song.before);
+}
+
+namespace {
+
+// Suspends or resumes the sound server's microphone, as a device that
+// starts late holds its first samples back.
+bool suspendMicrophone(bool suspended)
+{
+    QProcess pactl;
+    pactl.start("pactl", {"suspend-source", "microphone", suspended ? "1" : "0"});
+    return pactl.waitForFinished(30000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+} // namespace
+
+void TestMedia::aTakeLastsAsLongAsRecordWasHeld()
+{
+    OpenedSongCopy song;
+    QPointer<media::GstMediaDevice> device = song.device;
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    const media::WaveLayout before = media::readWaveLayout(song.before);
+    samples::ToneIntoMicrophone tone(1000);
+    QVERIFY(suspendMicrophone(true));
+    const auto resume = qScopeGuard([] { suspendMicrophone(false); });
+
+    QElapsedTimer held;
+    held.start();
+    QTest::mouseClick(song.control.button("Record"), Qt::LeftButton);
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    // The microphone's first samples come most of a second late.
+    QTest::qWait(700);
+    QVERIFY(suspendMicrophone(false));
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 1200, "the take goes on", patience);
+    QTest::mouseClick(song.control.button("Stop"), Qt::LeftButton);
+    const qint64 heldMs = held.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(device && device->isSettled() && device->playedFile() != song.path, patience);
+
+    QFile copy(device->playedFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const qint64 takeMs = (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
+    QVERIFY2(std::abs(takeMs - heldMs) <= 50,
+             qPrintable(QString("Record was held %1 ms, the take lasts %2 ms").arg(heldMs).arg(takeMs)));
 }
 
 void TestMedia::filesWithoutMediaFailTheOpen_data()
