@@ -51,7 +51,7 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         m_video = std::make_unique<VideoWindow>(QFileInfo(path).fileName());
         m_video->winId();
         gst().g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
-        connect(m_video.get(), &VideoWindow::frameShown, this, [this] {
+        connect(m_video.get(), &VideoWindow::frameArrived, this, [this] {
             if (std::exchange(m_stepInFlight, false))
                 fromEventLoop([this] { continueToFrame(false); });
         });
@@ -116,8 +116,12 @@ void GstMediaDevice::restartFromReady()
     abandonFrameSearch();
     m_seekingTo.reset();
     m_pendingSeek.reset();
-    if (from > 0)
+    if (from > 0) {
         m_pendingSeek = from;
+        // The start's pictures are not the ones to show: the position's are.
+        if (m_video)
+            m_video->holdPictures(true);
+    }
 }
 
 void GstMediaDevice::setPipelineState(int state)
@@ -193,6 +197,9 @@ void GstMediaDevice::seekToFrameAt(qint64 streamNs)
     // is decoded forward a frame at a time until the frame at the target
     // shows. The last frame is found by stepping until the stream ends.
     const bool searching = m_frameTarget.has_value();
+    // Only the frame sought shows, not those decoded on the way to it.
+    if (m_video)
+        m_video->holdPictures(true);
     m_stepsAfterLastFrame = 0;
     m_atEnd = false;
     m_frameTarget = streamNs;
@@ -365,6 +372,9 @@ void GstMediaDevice::abandonFrameSearch()
 void GstMediaDevice::settle()
 {
     m_seekingTo.reset();
+    // Where the device came to rest: its picture shows.
+    if (m_video)
+        m_video->holdPictures(false);
     if (m_playWhenSettled) {
         m_playWhenSettled = false;
         gst().gst_element_set_state(m_playbin, GST_STATE_PLAYING);

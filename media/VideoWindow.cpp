@@ -98,8 +98,24 @@ void VideoWindow::offerFrame(const QImage& frame, qint64 streamNs)
                 std::lock_guard<std::mutex> lock(m_offerMutex);
                 next = std::exchange(m_offered, Picture());
             }
-            showFrame(next);
+            receiveFrame(next);
         }, Qt::QueuedConnection);
+}
+
+void VideoWindow::receiveFrame(const Picture& picture)
+{
+    if (m_holding)
+        m_held = picture;
+    else
+        showFrame(picture);
+    emit frameArrived();
+}
+
+void VideoWindow::holdPictures(bool hold)
+{
+    m_holding = hold;
+    if (!hold && !m_held.image.isNull())
+        showFrame(std::exchange(m_held, Picture()));
 }
 
 void VideoWindow::showFrame(const Picture& picture)

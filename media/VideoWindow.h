@@ -48,9 +48,15 @@ public:
     // How many timed pictures the sink has handed over: a count unchanged
     // since a seek means that no picture came from where it landed.
     quint64 deliveries() const { return m_deliveries; }
+    // While held, the pictures that come are kept back, not shown: those a
+    // search decodes on its way to the one sought. Let go, the window shows
+    // the last one kept, if any.
+    void holdPictures(bool hold);
 
 signals:
-    // A picture from the sink reached the window.
+    // A picture from the sink reached the window's thread, shown or held.
+    void frameArrived();
+    // A picture from the sink is shown.
     void frameShown();
 
 protected:
@@ -63,6 +69,7 @@ private:
         qint64 streamNs = noPicture;
     };
     void showFrame(const Picture& picture);
+    void receiveFrame(const Picture& picture);
 
     QImage m_frame;
     qint64 m_shownNs = noPicture;
@@ -72,6 +79,8 @@ private:
     std::mutex m_offerMutex;
     Picture m_offered;
     int m_framesShown = 0;
+    bool m_holding = false;
+    Picture m_held;
     std::atomic<qint64> m_frameNs{40'000'000};
     std::atomic<qint64> m_deliveredNs{noPicture};
     std::atomic<quint64> m_deliveries{0};

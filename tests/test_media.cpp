@@ -191,6 +191,7 @@ private slots:
     void seeksExactlyAndStepsFrames();
     void stepsOneFrameOnOthersStreams_data();
     void stepsOneFrameOnOthersStreams();
+    void aSearchShowsOnlyItsTarget();
     void pressesFasterThanTheFramesCountEach_data();
     void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
@@ -633,6 +634,41 @@ void TestMedia::stepsOneFrameOnOthersStreams()
         went << QString("%1 -> %2").arg(press).arg(shown);
         QVERIFY2(shown == frame, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(frame)));
     }
+}
+
+void TestMedia::aSearchShowsOnlyItsTarget()
+{
+    // Back from 101 to 100 on a DVD's stream decodes from a key frame well
+    // before; then Play. The window shows each frame it is given: during the
+    // search, only 100; after Play, nothing before it.
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("numbered.vob");
+    QString why;
+    QVERIFY2(samples::makeNumberedVideo(clip, "dvd", &why, 150), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    SEEK(device, 101 * 40);
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
+    media::VideoWindow* window = device->videoWindow();
+    QCOMPARE(samples::frameNumberShown(window->lastFrame()), 101);
+
+    QList<int> shown;
+    connect(window, &media::VideoWindow::frameShown, this,
+            [&] { shown << samples::frameNumberShown(window->lastFrame()); });
+    COMMAND(control, "Back");
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
+    QCOMPARE(shown, QList<int>{100});
+
+    shown.clear();
+    COMMAND(control, "Play");
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 5, patience);
+    QVERIFY2(*std::min_element(shown.begin(), shown.end()) >= 100,
+             qPrintable(QString("Play showed %1").arg(QString::number(shown.first()))));
 }
 
 void TestMedia::pressesFasterThanTheFramesCountEach_data()
