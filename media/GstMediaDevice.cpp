@@ -146,6 +146,10 @@ qint64 GstMediaDevice::position() const
         return length();
     if (m_mode == MediaMode::Recording && m_recorder)
         return m_recordStart + m_recorder->recordedMs();
+    // While the take is being kept: where it ended, or the start once Prev
+    // was pressed.
+    if (m_splicing && (!m_positionAfterSplice || *m_positionAfterSplice == 0))
+        return m_positionAfterSplice.value_or(m_takeEnd);
     // A still picture is where the video stands, whatever the demuxer says.
     if (m_video && m_mode != MediaMode::Playing && m_video->hasDelivered())
         return qMax<qint64>(0, m_video->deliveredTime() - m_firstFrameNs) / nsPerMs;
@@ -564,6 +568,7 @@ bool GstMediaDevice::finishRecording()
     if (!m_recorder)
         return false;
     const bool whole = m_recorder->stop();
+    m_takeEnd = m_recordStart + m_recorder->recordedMs();
     m_recorder.reset();
     if (!whole) {
         // The take is lost and the played file untouched; the device is
@@ -735,6 +740,10 @@ bool GstMediaDevice::searchOnAfterLandingPastKeyFrames()
 
 void GstMediaDevice::fail(const QString& account)
 {
+    // Once: a stream that fails says so in several messages, and a failed
+    // device can do nothing more.
+    if (!m_failure.isEmpty())
+        return;
     m_failure = account;
     m_recorder.reset();
     abandonFrameSearch();

@@ -149,6 +149,7 @@ private:
     static constexpr qint64 endPosition = -1;
     bool m_splicing = false;
     std::optional<qint64> m_positionAfterSplice;
+    qint64 m_takeEnd = 0;
     std::atomic<bool> m_cancelSplice{false};
     std::thread m_splicer;
 };

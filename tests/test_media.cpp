@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtEndian>
 #include <QTemporaryDir>
@@ -198,6 +199,9 @@ private slots:
     void aTakeThatCannotBeKeptEndsStopped();
     void aTakeThatCannotBeWrittenLeavesNoFile();
     void aTakeLastsAsLongAsRecordWasHeld();
+    void aDeviceThatFailsAfterItsOpenIsClosed();
+    void commandsWhileATakeIsKept_data();
+    void commandsWhileATakeIsKept();
     void recordIsOfferedOnlyOnWavesItRecordsInto_data();
     void recordIsOfferedOnlyOnWavesItRecordsInto();
     void filesWithoutMediaFailTheOpen_data();
@@ -949,6 +953,86 @@ void TestMedia::aTakeLastsAsLongAsRecordWasHeld()
     const qint64 takeMs = (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
     QVERIFY2(std::abs(takeMs - heldMs) <= 50,
              qPrintable(QString("Record was held %1 ms, the take lasts %2 ms").arg(heldMs).arg(takeMs)));
+}
+
+void TestMedia::aDeviceThatFailsAfterItsOpenIsClosed()
+{
+    // A wave file by its first bytes, whose format no decoder takes: no
+    // channels. The open succeeds; GStreamer fails when it reads on, and
+    // the control closes the device, its buttons grey.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("broken.wav");
+    media::WaveLayout format;
+    format.channels = 1;
+    format.sampleRate = 44100;
+    format.bitsPerSample = 16;
+    QByteArray file = media::waveFile(format, QByteArray(88200, '\0'));
+    qToLittleEndian<quint16>(0, file.data() + 22); // channels
+    QVERIFY(writeFile(path, file));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(path);
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY2(device, "the file opens as a wave");
+    QSignalSpy failed(device.data(), &platform::MediaDevice::failed);
+    QTRY_VERIFY2_WITH_TIMEOUT(!device, "the control closes the failed device", patience);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!control.device());
+    for (const char* button : {"Prev", "Next", "Play", "Pause", "Back", "Step", "Stop", "Record", "Eject"})
+        QVERIFY2(!control.button(button)->isEnabled(), button);
+}
+
+void TestMedia::commandsWhileATakeIsKept_data()
+{
+    QTest::addColumn<QStringList>("presses"); // right after Stop ends the take, before it is kept
+    QTest::addColumn<MediaMode>("mode"); // once kept
+    QTest::addColumn<bool>("atStart"); // the position then: the start, else after the take (Next: the end)
+    QTest::newRow("Play") << QStringList{"Play"} << MediaMode::Playing << false;
+    QTest::newRow("Play, Pause") << QStringList{"Play", "Pause"} << MediaMode::Paused << false;
+    QTest::newRow("Prev") << QStringList{"Prev"} << MediaMode::Stopped << true;
+    QTest::newRow("Prev, Play") << QStringList{"Prev", "Play"} << MediaMode::Playing << true;
+    QTest::newRow("Next") << QStringList{"Next"} << MediaMode::Stopped << false;
+}
+
+void TestMedia::commandsWhileATakeIsKept()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(MediaMode, mode);
+    QFETCH(bool, atStart);
+    OpenedSongCopy song;
+    QPointer<media::GstMediaDevice> device = song.device;
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    SEEK(device, 500);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
+    samples::ToneIntoMicrophone tone(1000);
+    COMMAND(song.control, "Record");
+    QTRY_VERIFY_WITH_TIMEOUT(device->position() >= 800, patience);
+    COMMAND(song.control, "Stop");
+    QVERIFY2(!device->isSettled(), "the take is being kept");
+    const qint64 stoppedAt = device->position();
+    for (const QString& press : presses)
+        COMMAND(song.control, press);
+    QCOMPARE(device->mode(), mode);
+
+    QTRY_VERIFY_WITH_TIMEOUT(device && device->isSettled() && device->playedFile() != song.path, patience);
+    QCOMPARE(device->mode(), mode);
+    QFile copy(device->playedFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const media::WaveLayout before = media::readWaveLayout(song.before);
+    const qint64 afterTake = 500 + (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
+    QVERIFY2(std::abs(stoppedAt - afterTake) < 60,
+             qPrintable(QString("Stop showed %1, the take ended at %2").arg(stoppedAt).arg(afterTake)));
+    if (mode == MediaMode::Playing)
+        QTRY_VERIFY2_WITH_TIMEOUT(device->position() > (atStart ? 100 : afterTake + 100), "it plays on", patience);
+    else if (atStart)
+        QCOMPARE(device->position(), 0);
+    else if (presses.last() == "Next")
+        QTRY_VERIFY_WITH_TIMEOUT(device->position() > device->length() - 100, patience);
+    else
+        QVERIFY2(std::abs(device->position() - afterTake) < 60,
+                 qPrintable(QString("at %1, the take ended at %2").arg(device->position()).arg(afterTake)));
 }
 
 void TestMedia::filesWithoutMediaFailTheOpen_data()
