@@ -241,10 +241,39 @@ double growthOverCyclesKb(media::MultimediaControl& control, const QString& file
         cycle();
     settle(300);
     const qint64 before = processMemoryKilobytes("VmRSS");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 30; ++i)
         cycle();
     settle(300);
     return double(processMemoryKilobytes("VmRSS") - before);
+}
+
+// Back on a DVD's stream (PAL MPEG-2 with B-frames), from the press to the
+// final picture on the window, from frames all over the stream.
+void reportBackOnDvd(media::MultimediaControl& control, const QString& clip)
+{
+    control.setFileName(clip);
+    control.setCommand(QStringLiteral("Open"));
+    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
+    const auto settledOnScreen = [&] {
+        const media::VideoWindow* window = device->videoWindow();
+        return device->isSettled() && window->shownTime() == window->deliveredTime();
+    };
+    if (!device || !waitFor([&] { return device->isReady(); }, 30000)) {
+        std::fprintf(stderr, "bench_media: the DVD stream does not open\n");
+        return;
+    }
+    QList<double> times;
+    for (int frame : {101, 57, 150, 23, 188, 76, 130, 44, 167, 90, 112, 35, 140, 61, 175}) {
+        device->seekTo(frame * 40);
+        waitFor(settledOnScreen, 30000);
+        const Clock::time_point start = Clock::now();
+        control.setCommand(QStringLiteral("Back"));
+        waitFor(settledOnScreen, 30000);
+        times.push_back(msSince(start));
+    }
+    std::printf("Back on a DVD stream, press to final picture, %lld presses: median %.0f ms, slowest %.0f ms\n",
+                qlonglong(times.size()), median(times), *std::max_element(times.begin(), times.end()));
+    control.setCommand(QStringLiteral("Close"));
 }
 
 double cpuSecondsOf(qint64 pid)
@@ -352,11 +381,17 @@ int main(int argc, char* argv[])
     const double referenceShare = 100.0 * referenceCpu / (msSince(referenceStart) / 1000.0);
     player.kill();
     player.waitForFinished();
-    std::printf("CPU while an MP3 plays: %.1f %% of one core; gst-play-1.0: %.1f %%; ratio %.2f (goal: at most 1.2)\n",
+    std::printf("CPU while an MP3 plays: %.1f %% of one core; gst-play-1.0: %.1f %%; ratio %.2f (goal: at most 1.1)\n",
                 cpuShare, referenceShare, referenceShare > 0 ? cpuShare / referenceShare : 0.0);
 
     for (const char* name : {"song.mp3", "clip.mpg", "song.wav"})
-        std::printf("memory grown over 20 open, play, stop and close cycles, %s: %.0f kB (goal: at most 1024 kB)\n",
+        std::printf("memory grown over 30 open, play, stop and close cycles, %s: %.0f kB (goal: at most 1024 kB)\n",
                     name, growthOverCyclesKb(control, path(name)));
+
+    if (!samples::makeNumberedVideo(path("dvd.vob"), QStringLiteral("dvd"), &why, 200)) {
+        std::fprintf(stderr, "bench_media: could not make the DVD stream: %s\n", qPrintable(why));
+        return 1;
+    }
+    reportBackOnDvd(control, path("dvd.vob"));
     return 0;
 }
