@@ -15,15 +15,15 @@ namespace {
 // READY, and fails there when the output is not there.
 GstElement* openedSink(const char* factory)
 {
-    GstElement* sink = gst().gst_element_factory_make(factory, nullptr);
+    GstElement* sink = gst_element_factory_make(factory, nullptr);
     if (!sink)
         return nullptr;
-    gst().gst_object_ref_sink(sink);
-    const bool opened = gst().gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst().gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_ref_sink(sink);
+    const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+    gst_element_set_state(sink, GST_STATE_NULL);
     if (opened)
         return sink;
-    gst().gst_object_unref(sink);
+    gst_object_unref(sink);
     return nullptr;
 }
 
@@ -39,6 +39,7 @@ bool machineHasASoundCard()
 
 GstElement* makeAudioSink()
 {
+    startGstreamer();
     if (GstElement* server = openedSink("pulsesink"))
         return server;
     if (machineHasASoundCard())
@@ -50,10 +51,10 @@ GstElement* makeAudioSink()
                    "files play without sound\n",
                    stderr);
     });
-    GstElement* silence = gst().gst_element_factory_make("fakesink", nullptr);
-    gst().gst_object_ref_sink(silence);
+    GstElement* silence = gst_element_factory_make("fakesink", nullptr);
+    gst_object_ref_sink(silence);
     // At the pace of the sound it stands for, so that positions still move.
-    gst().g_object_set(silence, "sync", TRUE, nullptr);
+    g_object_set(silence, "sync", TRUE, nullptr);
     return silence;
 }
 

@@ -40,33 +40,34 @@ QString fileUri(const QString& path) { return QUrl::fromLocalFile(path).toString
 GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
     : m_path(path), m_kind(kind), m_recordable(kind == MediaKind::WaveAudio && isRecordableWave(path))
 {
-    m_playbin = gst().gst_element_factory_make("playbin", nullptr);
+    startGstreamer();
+    m_playbin = gst_element_factory_make("playbin", nullptr);
     if (!m_playbin)
         throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("GStreamer's playbin is missing."));
-    gst().gst_object_ref_sink(m_playbin);
+    gst_object_ref_sink(m_playbin);
     int flags = playAudio | playSoftVolume;
     if (kind == MediaKind::Video) {
         flags |= playVideo;
         // Made before playback, so that showing it costs nothing then.
         m_video = std::make_unique<VideoWindow>(QFileInfo(path).fileName());
         m_video->winId();
-        gst().g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
+        g_object_set(m_playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
         connect(m_video.get(), &VideoWindow::frameArrived, this, [this] {
             if (std::exchange(m_stepInFlight, false))
                 fromEventLoop([this] { continueToFrame(false); });
         });
     }
-    gst().g_object_set(m_playbin, "flags", flags, nullptr);
+    g_object_set(m_playbin, "flags", flags, nullptr);
     GstElement* sound = makeAudioSink();
-    gst().g_object_set(m_playbin, "audio-sink", sound, nullptr);
-    gst().gst_object_unref(sound);
+    g_object_set(m_playbin, "audio-sink", sound, nullptr);
+    gst_object_unref(sound);
     m_searchWatchdog.setSingleShot(true);
     m_searchWatchdog.setInterval(searchPatienceMs);
     connect(&m_searchWatchdog, &QTimer::timeout, this, [this] { fromEventLoop([this] { searchHeardNothing(); }); });
-    GstBus* bus = gst().gst_element_get_bus(m_playbin);
-    gst().gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this,
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstMediaDevice::onBusMessage), this,
                                    nullptr);
-    gst().gst_object_unref(bus);
+    gst_object_unref(bus);
     load(path);
 }
 
@@ -77,14 +78,14 @@ GstMediaDevice::~GstMediaDevice()
         m_splicer.join();
     }
     m_recorder.reset();
-    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
-    GstBus* bus = gst().gst_element_get_bus(m_playbin);
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(m_playbin);
     // What is still on the bus goes with it: its messages name the
     // pipeline's elements, and would keep the whole pipeline alive.
-    gst().gst_bus_set_flushing(bus, TRUE);
-    gst().gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst().gst_object_unref(bus);
-    gst().gst_object_unref(m_playbin);
+    gst_bus_set_flushing(bus, TRUE);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_playbin);
 }
 
 void GstMediaDevice::load(const QString& file)
@@ -96,8 +97,8 @@ void GstMediaDevice::load(const QString& file)
     abandonFrameSearch();
     m_playedSinceLoad = false;
     ++m_seekGeneration;
-    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
-    gst().g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    g_object_set(m_playbin, "uri", fileUri(file).toUtf8().constData(), nullptr);
     // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
     setPipelineState(GST_STATE_PAUSED);
 }
@@ -111,7 +112,7 @@ void GstMediaDevice::restartFromReady()
     // sought is that position).
     const qint64 from = m_ready ? position() : m_pendingSeek.value_or(0);
     ++m_seekGeneration;
-    gst().gst_element_set_state(m_playbin, GST_STATE_READY);
+    gst_element_set_state(m_playbin, GST_STATE_READY);
     m_ready = false;
     abandonFrameSearch();
     m_seekingTo.reset();
@@ -126,7 +127,7 @@ void GstMediaDevice::restartFromReady()
 
 void GstMediaDevice::setPipelineState(int state)
 {
-    if (gst().gst_element_set_state(m_playbin, static_cast<GstState>(state)) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(m_playbin, static_cast<GstState>(state)) == GST_STATE_CHANGE_FAILURE)
         throw AppError(ErrorCode::DeviceUnavailable, m_path);
 }
 
@@ -154,7 +155,7 @@ qint64 GstMediaDevice::position() const
     if (m_video && m_mode != MediaMode::Playing && m_video->hasDelivered())
         return qMax<qint64>(0, m_video->deliveredTime() - m_firstFrameNs) / nsPerMs;
     gint64 ns = 0;
-    if (!gst().gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0;
     return qMax<qint64>(0, ns - m_firstFrameNs) / nsPerMs;
 }
@@ -162,7 +163,7 @@ qint64 GstMediaDevice::position() const
 qint64 GstMediaDevice::length() const
 {
     gint64 ns = 0;
-    if (!gst().gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0)
         return 0;
     return ns / nsPerMs;
 }
@@ -188,7 +189,7 @@ void GstMediaDevice::seekExactly(qint64 milliseconds)
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     ++m_seekGeneration;
-    if (!gst().gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
+    if (!gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, milliseconds * nsPerMs)) {
         m_seekingTo.reset();
         throw AppError(ErrorCode::DeviceIoError, m_path);
     }
@@ -213,7 +214,7 @@ void GstMediaDevice::seekToFrameAt(qint64 streamNs)
     m_searchFrom = streamNs;
     if (streamNs == lastFrame) {
         gint64 duration = 0;
-        m_searchFrom = gst().gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) && duration > 0
+        m_searchFrom = gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) && duration > 0
                            ? m_firstFrameNs + duration
                            : m_firstFrameNs;
     }
@@ -256,13 +257,13 @@ bool GstMediaDevice::seekKeyFrameBefore(qint64 streamNs)
     // a seek there can miss the first group of pictures (an MPEG program
     // stream's first pack, with the only sequence header before the next).
     if (streamNs <= m_firstFrameNs) {
-        gst().gst_element_set_state(m_playbin, GST_STATE_READY);
+        gst_element_set_state(m_playbin, GST_STATE_READY);
         m_playedSinceLoad = false;
-        return gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+        return gst_element_set_state(m_playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
     }
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
                                                  GST_SEEK_FLAG_SNAP_BEFORE);
-    return gst().gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, qMax<qint64>(0, streamNs));
+    return gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, flags, qMax<qint64>(0, streamNs));
 }
 
 void GstMediaDevice::continueToFrame(bool streamEnded)
@@ -308,8 +309,8 @@ void GstMediaDevice::continueToFrame(bool streamEnded)
         return;
     }
     m_searchWatchdog.start();
-    m_stepInFlight = gst().gst_element_send_event(
-        m_playbin, gst().gst_event_new_step(GST_FORMAT_BUFFERS, 1, 1.0, TRUE, FALSE));
+    m_stepInFlight = gst_element_send_event(
+        m_playbin, gst_event_new_step(GST_FORMAT_BUFFERS, 1, 1.0, TRUE, FALSE));
     if (!m_stepInFlight)
         endFrameSearch();
 }
@@ -381,7 +382,7 @@ void GstMediaDevice::settle()
         m_video->holdPictures(false);
     if (m_playWhenSettled) {
         m_playWhenSettled = false;
-        gst().gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+        gst_element_set_state(m_playbin, GST_STATE_PLAYING);
     }
 }
 
@@ -683,8 +684,8 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
         auto* device = static_cast<GstMediaDevice*>(self);
         // Handled on the interface thread; a message still on its way when
         // the device goes is dropped with its event, and so released.
-        GstMessage* kept = GST_MESSAGE_CAST(gst().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message)));
-        std::shared_ptr<GstMessage> held(kept, [](GstMessage* m) { unrefMiniObject(m); });
+        GstMessage* kept = GST_MESSAGE_CAST(gst_mini_object_ref(GST_MINI_OBJECT_CAST(message)));
+        std::shared_ptr<GstMessage> held(kept, [](GstMessage* m) { gst_mini_object_unref(GST_MINI_OBJECT_CAST(m)); });
         const quint64 generation = device->m_seekGeneration;
         QMetaObject::invokeMethod(
             device, [device, held, generation] { device->handle(held.get(), generation); }, Qt::QueuedConnection);
@@ -701,10 +702,10 @@ int GstMediaDevice::onBusMessage(void*, GstMessage* message, void* self)
 
 void GstMediaDevice::discardQueuedMessages()
 {
-    GstBus* bus = gst().gst_element_get_bus(m_playbin);
-    while (GstMessage* queued = gst().gst_bus_pop(bus))
-        unrefMiniObject(queued);
-    gst().gst_object_unref(bus);
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    while (GstMessage* queued = gst_bus_pop(bus))
+        gst_mini_object_unref(GST_MINI_OBJECT_CAST(queued));
+    gst_object_unref(bus);
 }
 
 void GstMediaDevice::fromEventLoop(const std::function<void()>& step)
@@ -733,7 +734,7 @@ bool GstMediaDevice::searchOnAfterLandingPastKeyFrames()
     if (!m_frameTarget || !m_justSought || m_searchBackoff == std::numeric_limits<qint64>::max())
         return false;
     ++m_seekGeneration;
-    const GstStateChangeReturn change = gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    const GstStateChangeReturn change = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
     m_searchBackWhenSettled = change == GST_STATE_CHANGE_ASYNC;
     return m_searchBackWhenSettled || (change != GST_STATE_CHANGE_FAILURE && searchFurtherBack());
 }
@@ -747,7 +748,7 @@ void GstMediaDevice::fail(const QString& account)
     m_failure = account;
     m_recorder.reset();
     abandonFrameSearch();
-    gst().gst_element_set_state(m_playbin, GST_STATE_NULL);
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
     setMode(MediaMode::Stopped);
     emit failed();
 }
@@ -760,7 +761,7 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 seekGeneration)
         // An end reached before the latest seek or restart is left behind.
         if (seekGeneration != m_seekGeneration)
             break;
-        gst().gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+        gst_element_set_state(m_playbin, GST_STATE_PAUSED);
         // Played to the end, the device stands there, whatever the stream's
         // position reads after its end.
         m_atEnd = true;
@@ -770,13 +771,13 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 seekGeneration)
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
         gchar* details = nullptr;
-        gst().gst_message_parse_error(message, &error, &details);
+        gst_message_parse_error(message, &error, &details);
         const QString account = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
                                                               QString::fromUtf8(details ? details : ""));
         const bool decodeError =
-            error && error->domain == gst().gst_stream_error_quark() && error->code == GST_STREAM_ERROR_DECODE;
-        gst().g_clear_error(&error);
-        gst().g_free(details);
+            error && error->domain == gst_stream_error_quark() && error->code == GST_STREAM_ERROR_DECODE;
+        g_clear_error(&error);
+        g_free(details);
         // A decoding error from before the latest seek or restart is stale:
         // the pipeline has been flushed since.
         if (decodeError && (seekGeneration != m_seekGeneration || searchOnAfterLandingPastKeyFrames()))
@@ -829,7 +830,7 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 seekGeneration)
         guint64 amount = 0, duration = 0;
         gdouble rate = 0;
         gboolean flush = FALSE, intermediate = FALSE, ended = FALSE;
-        gst().gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration,
+        gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration,
                                           &ended);
         if (ended && m_stepInFlight && seekGeneration == m_seekGeneration)
             continueToFrame(true);

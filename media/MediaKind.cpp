@@ -8,17 +8,18 @@ using platform::MediaKind;
 
 std::optional<MediaKind> kindOfContent(const QByteArray& head)
 {
+    startGstreamer();
     if (head.isEmpty())
         return std::nullopt;
     GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
-    GstCaps* caps = gst().gst_type_find_helper_for_data(
+    GstCaps* caps = gst_type_find_helper_for_data(
         nullptr, reinterpret_cast<const guint8*>(head.constData()), static_cast<gsize>(head.size()), &probability);
     if (!caps)
         return std::nullopt;
-    const QByteArray type = gst().gst_structure_get_name(gst().gst_caps_get_structure(caps, 0));
+    const QByteArray type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
     gboolean systemStream = FALSE;
-    gst().gst_structure_get_boolean(gst().gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
-    unrefMiniObject(caps);
+    gst_structure_get_boolean(gst_caps_get_structure(caps, 0), "systemstream", &systemStream);
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
     // Noise can look like a stray MPEG audio frame; real files say so surely.
     if (probability < GST_TYPE_FIND_LIKELY)
         return std::nullopt;

@@ -18,6 +18,7 @@ using platform::ErrorCode;
 void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 mostBytes,
                          std::function<void()> whenFull)
 {
+    startGstreamer();
     m_mostBytes = mostBytes;
     m_whenFull = std::move(whenFull);
     m_full = false;
@@ -31,32 +32,32 @@ void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 m
     m_recorded = 0;
     m_writeFailed = false;
     GError* error = nullptr;
-    m_pipeline = gst().gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
+    m_pipeline = gst_parse_launch("pulsesrc ! audioconvert ! audioresample ! capsfilter name=format ! "
                                         "appsink name=take sync=false",
                                         &error);
     if (!m_pipeline) {
         const QString why = QString::fromUtf8(error ? error->message : "");
-        gst().g_clear_error(&error);
+        g_clear_error(&error);
         throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"), why);
     }
-    GstCaps* caps = gst().gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
                                               format.bitsPerSample == 16 ? "S16LE" : "U8", "rate", G_TYPE_INT,
                                               format.sampleRate, "channels", G_TYPE_INT, format.channels, "layout",
                                               G_TYPE_STRING, "interleaved", nullptr);
-    GstElement* filter = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
-    gst().g_object_set(filter, "caps", caps, nullptr);
-    gst().gst_object_unref(filter);
-    unrefMiniObject(caps);
-    GstElement* sink = gst().gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
+    GstElement* filter = gst_bin_get_by_name(GST_BIN(m_pipeline), "format");
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_object_unref(filter);
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(m_pipeline), "take");
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer self) {
-        static_cast<TakeRecorder*>(self)->keep(gst().gst_app_sink_pull_sample(appsink));
+        static_cast<TakeRecorder*>(self)->keep(gst_app_sink_pull_sample(appsink));
         return GST_FLOW_OK;
     };
-    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    gst().gst_object_unref(sink);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst_object_unref(sink);
     m_byteRate = format.byteRate();
-    if (gst().gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stop();
         throw AppError(ErrorCode::DeviceUnavailable, QStringLiteral("microphone"));
     }
@@ -66,8 +67,8 @@ bool TakeRecorder::stop()
 {
     // Once the pipeline is down, its thread writes no more.
     if (m_pipeline) {
-        gst().gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst().gst_object_unref(m_pipeline);
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }
     const bool closed = m_file.close() == 0;
@@ -114,8 +115,8 @@ void TakeRecorder::keep(GstSample* sample)
     if (!sample)
         return;
     GstMapInfo map;
-    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    if (buffer && !m_writeFailed && !m_full && gst().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer && !m_writeFailed && !m_full && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         if (!std::exchange(m_heardFirst, true))
             fillTheWaitForTheFirstSamples(qint64(map.size));
         // Up to the most the song can take; the buffers hold whole frames,
@@ -125,11 +126,11 @@ void TakeRecorder::keep(GstSample* sample)
         if (!write(reinterpret_cast<const char*>(map.data), size))
             m_writeFailed = true;
         m_recorded += size;
-        gst().gst_buffer_unmap(buffer, &map);
+        gst_buffer_unmap(buffer, &map);
         if (m_recorded >= m_mostBytes && !m_full.exchange(true) && m_whenFull)
             m_whenFull();
     }
-    unrefMiniObject(sample);
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
 }
 
 } // namespace media

@@ -17,17 +17,17 @@ namespace {
 QImage frameOf(GstSample* sample)
 {
     GstVideoInfo info;
-    GstCaps* caps = gst().gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst().gst_video_info_from_caps(&info, caps))
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
         return {};
     GstMapInfo map;
-    if (!gst().gst_buffer_map(buffer, &map, GST_MAP_READ))
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return {};
     const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
                                 GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
                              .copy();
-    gst().gst_buffer_unmap(buffer, &map);
+    gst_buffer_unmap(buffer, &map);
     return frame;
 }
 
@@ -35,22 +35,22 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
 {
     if (!sample)
         return GST_FLOW_OK;
-    if (GstCaps* caps = gst().gst_sample_get_caps(sample)) {
+    if (GstCaps* caps = gst_sample_get_caps(sample)) {
         GstVideoInfo info;
-        if (gst().gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
+        if (gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
             window->setFrameDuration(
-                static_cast<qint64>(gst().gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
+                static_cast<qint64>(gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
     }
-    GstBuffer* buffer = gst().gst_sample_get_buffer(sample);
-    const GstSegment* segment = gst().gst_sample_get_segment(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstSegment* segment = gst_sample_get_segment(sample);
     qint64 streamNs = VideoWindow::noPicture;
     if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
         streamNs = static_cast<qint64>(
-            gst().gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)));
+            gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)));
         window->setDeliveredTime(streamNs);
     }
     const QImage frame = frameOf(sample);
-    unrefMiniObject(sample);
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
     if (!frame.isNull())
         window->offerFrame(frame, streamNs);
     return GST_FLOW_OK;
@@ -60,18 +60,19 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
 
 GstElement* makeVideoSink(VideoWindow* window)
 {
-    GstElement* sink = gst().gst_element_factory_make("appsink", "picture");
-    GstCaps* caps = gst().gst_caps_from_string("video/x-raw,format=BGRx");
-    gst().g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
-    unrefMiniObject(caps);
+    startGstreamer();
+    GstElement* sink = gst_element_factory_make("appsink", "picture");
+    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
+    g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst().gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
+        return deliverFrame(gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
     };
     callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst().gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
+        return deliverFrame(gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
     };
-    gst().gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
     return sink;
 }
 
