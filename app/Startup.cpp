@@ -2,7 +2,7 @@
 
 #include "kit/ClassicStyle.h"
 #include "kit/Units.h"
-#include "media/GstMediaDevice.h"
+#include "media/GstMediaDevices.h"
 #include "platform/AppInfo.h"
 #include "platform/Services.h"
 #include "resources/Artwork.h"

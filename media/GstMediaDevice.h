@@ -154,12 +154,4 @@ private:
     std::thread m_splicer;
 };
 
-// Opens files on GStreamer, the device chosen from the content. GStreamer
-// starts at the first open, not before.
-class GstMediaDevices final : public platform::MediaDevices {
-public:
-    GstMediaDevices();
-    std::unique_ptr<platform::MediaDevice> open(const QString& path) override;
-};
-
 } // namespace media
