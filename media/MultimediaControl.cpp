@@ -1,10 +1,13 @@
 #include "MultimediaControl.h"
 
+#include "MediaGlyphs.h"
+#include "MultimediaControlAccessible.h"
+
 #include "platform/AppError.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Services.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,8 +40,6 @@ const ButtonSpec buttonSpecs[] = {
     {"Record", MediaCommand::Record, "\u25CF", "Record"},
     {"Eject", MediaCommand::Eject, "\u23CF", "Eject"},
 };
-
-QAccessibleInterface* mediaControlAccessible(const QString& className, QObject* object);
 
 } // namespace
 
@@ -104,88 +105,6 @@ MultimediaControl::MultimediaControl(QWidget* parent, const QString& name, const
 
 MultimediaControl::~MultimediaControl() = default;
 
-namespace {
-
-// The glyph's shapes, in pixels: each is nine high at most and stands on
-// the glyph's middle line.
-constexpr int glyphHeight = 9;
-
-int shapeWidth(QChar shape)
-{
-    switch (shape.unicode()) {
-    case u'|':
-        return 2;
-    case u'\u25C0':
-    case u'\u25B6':
-        return 5;
-    case u'\u23CF':
-        return 9;
-    default: // the square and the dot
-        return 8;
-    }
-}
-
-// Triangles pointing the same way touch, as in a rewind sign; bars stand
-// apart, as in the pause sign.
-int gapBetween(QChar left, QChar right)
-{
-    const auto triangle = [](QChar c) { return c == u'\u25C0' || c == u'\u25B6'; };
-    if (triangle(left) && left == right)
-        return 0;
-    return left == u'|' && right == u'|' ? 3 : 1;
-}
-
-// One shape in one colour, row by row, with its top-left corner at x, top.
-void fillShape(QPainter& painter, QChar shape, int x, int top, const QColor& colour)
-{
-    const auto row = [&](int left, int y, int width) { painter.fillRect(left, y, width, 1, colour); };
-    switch (shape.unicode()) {
-    case u'|':
-        painter.fillRect(x, top, 2, glyphHeight, colour);
-        break;
-    case u'\u25B6':
-        for (int r = 0; r < glyphHeight; ++r)
-            row(x, top + r, 5 - qAbs(r - 4));
-        break;
-    case u'\u25C0':
-        for (int r = 0; r < glyphHeight; ++r)
-            row(x + qAbs(r - 4), top + r, 5 - qAbs(r - 4));
-        break;
-    case u'\u25A0':
-        painter.fillRect(x, top + 1, 8, 8, colour);
-        break;
-    case u'\u25CF': {
-        const int widths[] = {4, 6, 8, 8, 8, 8, 6, 4};
-        for (int r = 0; r < 8; ++r)
-            row(x + (8 - widths[r]) / 2, top + 1 + r, widths[r]);
-        break;
-    }
-    case u'\u23CF':
-        for (int r = 0; r < 5; ++r)
-            row(x + 4 - r, top + r, 2 * r + 1);
-        painter.fillRect(x, top + 6, 9, 2, colour);
-        break;
-    default:
-        break;
-    }
-}
-
-void drawGlyph(QPainter& painter, const QString& glyph, QPoint centre, const QColor& colour)
-{
-    int width = 0;
-    for (int i = 0; i < glyph.size(); ++i)
-        width += shapeWidth(glyph[i]) + (i > 0 ? gapBetween(glyph[i - 1], glyph[i]) : 0);
-    int x = centre.x() - width / 2;
-    const int top = centre.y() - glyphHeight / 2;
-    for (int i = 0; i < glyph.size(); ++i) {
-        if (i > 0)
-            x += gapBetween(glyph[i - 1], glyph[i]);
-        fillShape(painter, glyph[i], x, top, colour);
-        x += shapeWidth(glyph[i]);
-    }
-}
-
-} // namespace
 
 MediaButton::MediaButton(QWidget* parent, const QString& glyph) : QToolButton(parent), m_glyph(glyph) {}
 
@@ -207,69 +126,6 @@ void MediaButton::setFocusShown(bool shown)
     }
 }
 
-namespace {
-
-// A button of the strip for a screen reader: focusable and focused as the
-// control's current button, pressed by its press action.
-class MediaButtonAccessible final : public QAccessibleWidget {
-public:
-    explicit MediaButtonAccessible(MediaButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.focusable = true;
-        state.focused = button()->focusShown();
-        return state;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (button()->isEnabled())
-            names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction() && button()->isEnabled())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    MediaButton* button() const { return static_cast<MediaButton*>(widget()); }
-};
-
-// The strip for a screen reader: a tool bar whose focused child is its
-// current button while it has the focus.
-class MultimediaControlAccessible final : public QAccessibleWidget {
-public:
-    explicit MultimediaControlAccessible(MultimediaControl* control) : QAccessibleWidget(control, QAccessible::ToolBar)
-    {
-    }
-
-    QAccessibleInterface* focusChild() const override
-    {
-        auto* control = static_cast<MultimediaControl*>(widget());
-        return control->hasFocus() ? QAccessible::queryAccessibleInterface(control->currentButton()) : nullptr;
-    }
-};
-
-// Qt asks with each class name of the object's; the object is touched only
-// once its class is known.
-QAccessibleInterface* mediaControlAccessible(const QString& className, QObject* object)
-{
-    if (!object)
-        return nullptr;
-    if (className == QLatin1String("media::MultimediaControl"))
-        return new MultimediaControlAccessible(static_cast<MultimediaControl*>(object));
-    if (className == QLatin1String("media::MediaButton"))
-        return new MediaButtonAccessible(static_cast<MediaButton*>(object));
-    return nullptr;
-}
-
-} // namespace
 
 void MediaButton::paintEvent(QPaintEvent* event)
 {
