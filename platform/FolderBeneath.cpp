@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <memory>
 #include <vector>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -72,17 +71,17 @@ FilePlace FolderBeneath::place(const QByteArray& relativePath, int* error) const
         *error = EISDIR;
         return found;
     }
-    // The kernel's own walk, when no link on the way is absolute; the file's
-    // own name is looked at below, like any other.
     // The folders walked so far below the root: ".." steps back along them.
-    std::vector<std::shared_ptr<FileDescriptor>> walked;
-    const auto current = [&]() { return walked.empty() ? m_root : walked.back()->get(); };
+    std::vector<FileDescriptor> walked;
+    const auto current = [&]() { return walked.empty() ? m_root : walked.back().get(); };
+    // The folder by the kernel's own walk, when no link on the way is
+    // absolute; the file's own name is looked at below, like any other.
     bool kernelWalked = false;
     if (rest.size() > 1) {
         const QByteArray folderPath = relativePath.left(relativePath.lastIndexOf('/'));
         const int fd = openBeneath(m_root, folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
-            walked.push_back(std::make_shared<FileDescriptor>(fd));
+            walked.emplace_back(fd);
             rest = {rest.back()};
             kernelWalked = true;
         } else if (errno != ENOSYS && errno != EXDEV && errno != EAGAIN && errno != EPERM) {
@@ -156,7 +155,7 @@ FilePlace FolderBeneath::place(const QByteArray& relativePath, int* error) const
             *error = errno == ELOOP ? ENOTDIR : errno;
             return found;
         }
-        walked.push_back(std::make_shared<FileDescriptor>(next));
+        walked.emplace_back(next);
     }
     *error = ENOENT;
     return found;
