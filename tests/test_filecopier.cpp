@@ -1,4 +1,5 @@
 #include "platform/AppError.h"
+#include "support/ScopedEnvironment.h"
 #include "platform/FileCopier.h"
 #include "support/PrivateMounts.h"
 
@@ -325,9 +326,7 @@ void TestFileCopier::writesStayInDriveCWhileFoldersAreSwapped()
         QVERIFY(QFileInfo(driveC.filePath("windows-swap")).isDir());
     const QString source = prefix.filePath("Logow.bmp");
     writeFile(source, "the shut-down screen");
-    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", QFile::encodeName(prefix.path()));
-    const auto restore = qScopeGuard([&] { qputenv("WINEPREFIX", oldPrefix); });
+    const ScopedEnvironment winePrefix("WINEPREFIX", QFile::encodeName(prefix.path()));
 
     std::atomic<bool> stop{false};
     std::atomic<int> swaps{0};

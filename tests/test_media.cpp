@@ -19,6 +19,7 @@
 #include "support/ScreenGrab.h"
 #include "support/ScriptedMediaDevices.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedOpenFileDialog.h"
 #include "support/ServiceSwap.h"
 #include "support/ShellTestMain.h"
@@ -836,13 +837,10 @@ void TestMedia::aTakeThatCannotBeKeptEndsStopped()
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     // The device's folder goes to a temporary folder of the test's.
     QTemporaryDir temporary;
-    const QByteArray temporaryFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    QTest::mouseClick(control.button("Record"), Qt::LeftButton);
-    if (temporaryFolder.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", temporaryFolder);
+    {
+        const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path().toLocal8Bit());
+        QTest::mouseClick(control.button("Record"), Qt::LeftButton);
+    }
     QCOMPARE(device->mode(), MediaMode::Recording);
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 200, "the take grows", patience);
 
@@ -876,8 +874,7 @@ void TestMedia::aTakeThatCannotBeWrittenLeavesNoFile()
     QVERIFY(device && !song.before.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     QTemporaryDir temporary;
-    const QByteArray temporaryFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path().toLocal8Bit());
     struct rlimit limit {};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     // The kernel says when a write meets the limit; the write then fails.
@@ -887,10 +884,6 @@ void TestMedia::aTakeThatCannotBeWrittenLeavesNoFile()
     const auto restore = qScopeGuard([&] {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, oldSignal);
-        if (temporaryFolder.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", temporaryFolder);
     });
     QTest::mouseClick(control.button("Record"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Recording);
@@ -1392,6 +1385,83 @@ int recordIntoAsAChild(int argc, char* argv[])
     return std::fgets(line, sizeof line, stdin) ? 0 : 6;
 }
 
+// 16-bit mono at 44.1 kHz: the large songs the recording tests make.
+media::WaveLayout monoSong(qint64 dataSize)
+{
+    media::WaveLayout format;
+    format.channels = 1;
+    format.sampleRate = 44100;
+    format.bitsPerSample = 16;
+    format.dataSize = dataSize;
+    return format;
+}
+
+// A wave whose samples are a hole: as large as asked, and no disk taken.
+bool writeSparseWave(const QString& path, const media::WaveLayout& format)
+{
+    QFile file(path);
+    QByteArray header = media::waveFile(format, {});
+    qToLittleEndian<quint32>(quint32(36 + format.dataSize), header.data() + 4);
+    qToLittleEndian<quint32>(quint32(format.dataSize), header.data() + 40);
+    return file.open(QIODevice::WriteOnly) && file.write(header) == 44 && file.resize(44 + format.dataSize);
+}
+
+// The child of the recording tests (recordIntoAsAChild), another program
+// with a temporary folder of its own, and what it says once the take is
+// kept: where the copy is, how much its memory grew, whether the take
+// stopped by itself. It keeps the copy until told to go.
+class RecordingChild final {
+public:
+    RecordingChild(const QString& song, qint64 position, const QString& temporaryFolder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", temporaryFolder);
+        m_child.setProcessEnvironment(environment);
+        m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, QString::number(position)});
+    }
+    ~RecordingChild() { finish(); }
+
+    // Waits for the three lines; false, with what was said, if they do not come.
+    bool hear(QString* problem)
+    {
+        QByteArray said;
+        (void)QTest::qWaitFor([&] {
+            return (said += m_child.readAllStandardOutput()).count('\n') >= 3 || m_child.state() == QProcess::NotRunning;
+        }, 120000);
+        const QList<QByteArray> lines = said.trimmed().split('\n');
+        if (lines.size() != 3) {
+            *problem = QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(m_child.exitCode());
+            return false;
+        }
+        copy = QFile::decodeName(lines[0].mid(5));
+        growthKb = lines[1].mid(12).toLongLong();
+        stoppedItself = lines[2] == "stopped-itself 1";
+        return true;
+    }
+    // Tells it to go; its exit status, -1 if it did not end normally.
+    int finish()
+    {
+        if (m_child.state() == QProcess::NotRunning)
+            return m_child.exitStatus() == QProcess::NormalExit ? m_child.exitCode() : -1;
+        m_child.write("done\n");
+        if (!m_child.waitForFinished(30000)) {
+            m_child.kill();
+            m_child.waitForFinished();
+            return -1;
+        }
+        return m_child.exitStatus() == QProcess::NormalExit ? m_child.exitCode() : -1;
+    }
+
+    QString copy;
+    qint64 growthKb = 0;
+    bool stoppedItself = false;
+
+private:
+    QProcess m_child;
+};
+
 } // namespace
 
 void TestMedia::recordingOverALargeWaveStaysWithinMemory()
@@ -1400,46 +1470,25 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     // sides of where the take goes, 1700 s in.
     QTemporaryDir folder;
     const QString song = folder.filePath("large.wav");
-    media::WaveLayout format;
-    format.channels = 1;
-    format.sampleRate = 44100;
-    format.bitsPerSample = 16;
     const qint64 dataSize = 300LL << 20;
     const qint64 position = 1700'000;
     const qint64 split = 44 + position * 44100 / 1000 * 2;
     const QByteArray markBefore(64 * 1024, 'b'), markAfter(64 * 1024, 'a');
     {
+        QVERIFY(writeSparseWave(song, monoSong(dataSize)));
         QFile file(song);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray header = media::waveFile(format, {});
-        qToLittleEndian<quint32>(quint32(36 + dataSize), header.data() + 4);
-        qToLittleEndian<quint32>(quint32(dataSize), header.data() + 40);
-        QVERIFY(file.write(header) == 44);
-        QVERIFY(file.resize(44 + dataSize));
+        QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.seek(split - markBefore.size()) && file.write(markBefore) == markBefore.size());
         QVERIFY(file.write(markAfter) == markAfter.size());
     }
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // Another program, which clears its own temporary folder at its start.
-    environment.insert("TMPDIR", folder.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, QString::number(position)});
-    QVERIFY(child.waitForStarted());
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 3 ||
-                                 child.state() != QProcess::Running,
-                             120000);
-    const QList<QByteArray> lines = said.trimmed().split('\n');
-    QVERIFY2(lines.size() == 3, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
-    QCOMPARE(lines[2], "stopped-itself 0");
-    const QString copy = QFile::decodeName(lines[0].mid(5));
-    const qint64 growthKb = lines[1].mid(12).toLongLong();
-    QVERIFY2(growthKb < 48 * 1024, qPrintable(QString("recording grew memory by %1 MB over a %2 MB song")
-                                                  .arg(growthKb / 1024).arg(dataSize >> 20)));
+    RecordingChild child(song, position, folder.path());
+    QString problem;
+    QVERIFY2(child.hear(&problem), qPrintable(problem));
+    QVERIFY2(!child.stoppedItself, "the take had room");
+    const QString& copy = child.copy;
+    QVERIFY2(child.growthKb < 48 * 1024, qPrintable(QString("recording grew memory by %1 MB over a %2 MB song")
+                                                        .arg(child.growthKb / 1024).arg(dataSize >> 20)));
 
     // The copy: the song up to the position, the take, the rest of the song.
     QFile spliced(copy);
@@ -1457,9 +1506,7 @@ void TestMedia::recordingOverALargeWaveStaysWithinMemory()
     QCOMPARE(spliced.read(4096), QByteArray(4096, '\0'));
     spliced.close();
 
-    child.write("done\n");
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.finish(), 0);
     QVERIFY2(!QFile::exists(copy), "the working copy goes with the device");
 }
 
@@ -1470,43 +1517,16 @@ void TestMedia::aTakeStopsWhereTheSongIsFullAndIsKept()
     // is full, is kept, and the copy plays to its end.
     QTemporaryDir folder;
     const QString song = folder.filePath("full.wav");
-    media::WaveLayout format;
-    format.channels = 1;
-    format.sampleRate = 44100;
-    format.bitsPerSample = 16;
-    format.dataSize = media::largestPlayableSamples - 1 - 22050;
+    const media::WaveLayout format = monoSong(media::largestPlayableSamples - 1 - 22050);
     QCOMPARE(format.dataSize % 2, 0);
-    {
-        QFile file(song);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray header = media::waveFile(format, {});
-        qToLittleEndian<quint32>(quint32(36 + format.dataSize), header.data() + 4);
-        qToLittleEndian<quint32>(quint32(format.dataSize), header.data() + 40);
-        QVERIFY(file.write(header) == 44);
-        QVERIFY(file.resize(44 + format.dataSize));
-    }
+    QVERIFY(writeSparseWave(song, format));
     QVERIFY(media::isRecordableWave(song));
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("TMPDIR", folder.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {recordChildArgument, song, "1000000"});
-    QVERIFY(child.waitForStarted());
-    const auto finish = qScopeGuard([&] {
-        child.write("done\n");
-        child.waitForFinished(30000);
-    });
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).count('\n') >= 3 ||
-                                 child.state() != QProcess::Running,
-                             120000);
-    const QList<QByteArray> lines = said.trimmed().split('\n');
-    QVERIFY2(lines.size() == 3, qPrintable(QString("the child said \"%1\" and ended with %2").arg(QString(said)).arg(child.exitCode())));
-    QCOMPARE(lines[2], "stopped-itself 1");
-    const QString copy = QFile::decodeName(lines[0].mid(5));
+    RecordingChild child(song, 1000000, folder.path());
+    QString problem;
+    QVERIFY2(child.hear(&problem), qPrintable(problem));
+    QVERIFY2(child.stoppedItself, "the take stops where the song is full");
+    const QString copy = child.copy;
 
     // The take fills the song to the brim, and no further.
     QFile spliced(copy);

@@ -8,6 +8,7 @@
 #include "media/GstMediaDevice.h"
 #include "media/MultimediaControl.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScreenGrab.h"
 #include "support/ShellTestMain.h"
 
@@ -257,6 +258,19 @@ QRect frameOfFirstBoxOpenedBy(const std::function<void()>& open)
     return first;
 }
 
+// The window a menu item of the main window opens: the top-level window
+// shown that was not there before; nothing when none opens.
+QWidget* openedByMenuItem(app::Form1& form, const QString& item)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    form.action(item)->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!before.contains(window) && window->isVisible())
+            opened = window;
+    return opened;
+}
+
 // Clicks a control of a window, found by its name.
 void click(QWidget* window, const QString& control)
 {
@@ -324,12 +338,7 @@ void TestOnScreen::mainWindowIsMadeOnceAndMappedOnce()
     // which is what once made the window again.
     QTRY_VERIFY_WITH_TIMEOUT(showsInk(onScreen(pane)), 30000);
     if (!thenOpen.isEmpty()) {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        form.action(thenOpen)->trigger();
-        QWidget* opened = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (!before.contains(window) && window->isVisible())
-                opened = window;
+        QWidget* opened = openedByMenuItem(form, thenOpen);
         QVERIFY2(opened, "the other window opens");
         QVERIFY(QTest::qWaitForWindowExposed(opened));
     }
@@ -395,11 +404,9 @@ void TestOnScreen::boxesStandCentredOnTheirFirstShow()
     QTemporaryDir empty;
     const QString current = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
-    const QByteArray prefix = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", QFile::encodeName(empty.filePath("prefix")));
+    const ScopedEnvironment winePrefix("WINEPREFIX", QFile::encodeName(empty.filePath("prefix")));
     const auto restore = qScopeGuard([&] {
         QDir::setCurrent(current);
-        qputenv("WINEPREFIX", prefix);
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
     });
@@ -411,12 +418,7 @@ void TestOnScreen::boxesStandCentredOnTheirFirstShow()
     if (control.isEmpty()) {
         outer = frameOfFirstBoxOpenedBy([&] { form->action(menuItem)->trigger(); });
     } else {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        form->action(menuItem)->trigger();
-        QWidget* window = nullptr;
-        for (QWidget* opened : QApplication::topLevelWidgets())
-            if (!before.contains(opened) && opened->isVisible())
-                window = opened;
+        QWidget* window = openedByMenuItem(*form, menuItem);
         QVERIFY2(window, "the window opens");
         QVERIFY(QTest::qWaitForWindowExposed(window));
         outer = frameOfFirstBoxOpenedBy([&] { click(window, control); });
@@ -497,12 +499,7 @@ void TestOnScreen::everyTabStopShowsTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QWidget* window = form.get();
     if (!menuItem.isEmpty()) {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        form->action(menuItem)->trigger();
-        window = nullptr;
-        for (QWidget* opened : QApplication::topLevelWidgets())
-            if (!before.contains(opened) && opened->isVisible())
-                window = opened;
+        window = openedByMenuItem(*form, menuItem);
         QVERIFY2(window, "the window opens");
     }
     const auto closeOthers = qScopeGuard([&] {

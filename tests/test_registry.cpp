@@ -1,4 +1,5 @@
 #include "platform/AppError.h"
+#include "support/ScopedEnvironment.h"
 #include "platform/FileCopier.h"
 #include "platform/ProgramStarter.h"
 #include "platform/WindowsRegistry.h"
@@ -164,9 +165,7 @@ void TestRegistry::anotherUsersPrefixIsNotUsed()
              "the registry is not read");
     QVERIFY2(refused([&] { platform::ProgramLocator(WindowsHost(prefix)).locate("C:\\windows\\a.exe"); }),
              "no program is looked for on its drive");
-    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", QFile::encodeName(prefix));
-    const auto restore = qScopeGuard([&] { qputenv("WINEPREFIX", oldPrefix); });
+    const ScopedEnvironment winePrefix("WINEPREFIX", QFile::encodeName(prefix));
     QVERIFY2(refused([&] { platform::AtomicFileCopier().copy(made.filePath("system.reg"), "C:\\windows\\x.sys"); }),
              "nothing is copied onto its drive");
     QVERIFY(!QFileInfo::exists(made.filePath("drive_c/windows/x.sys")));

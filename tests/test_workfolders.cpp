@@ -3,6 +3,7 @@
 #include "platform/FolderTree.h"
 #include "support/FileContent.h"
 #include "support/PrivateMounts.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -74,28 +76,6 @@ struct Outside {
         setMode(path("secret.txt"), 0600);
         setMode(path("readonly.txt"), 0444);
     }
-};
-
-// The temporary folder of a test, for what it makes there.
-class TemporaryFolderAs final {
-public:
-    explicit TemporaryFolderAs(const QByteArray& value, bool set = true) : m_old(qgetenv("TMPDIR"))
-    {
-        if (set)
-            qputenv("TMPDIR", value);
-        else
-            qunsetenv("TMPDIR");
-    }
-    ~TemporaryFolderAs()
-    {
-        if (m_old.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_old);
-    }
-
-private:
-    QByteArray m_old;
 };
 
 // Swaps two names of a folder back and forth until told to stop.
@@ -314,7 +294,8 @@ void TestWorkFolders::workFoldersGoToARealTemporaryFolder()
     const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
     value.replace("HERE", here.path());
     expected.replace("HERE", here.path());
-    const TemporaryFolderAs temporary(value.toLocal8Bit(), value != "<unset>");
+    const auto temporary = value == "<unset>" ? std::make_unique<ScopedEnvironment>("TMPDIR")
+                                              : std::make_unique<ScopedEnvironment>("TMPDIR", value.toLocal8Bit());
     const QStringList beforeHere = snapshot(here.path());
 
     std::unique_ptr<media::WorkFolder> work = media::WorkFolder::make();
@@ -338,7 +319,7 @@ void TestWorkFolders::onlyAbandonedWorkFoldersAreCleared()
 {
     const Outside outside;
     QTemporaryDir temporary;
-    const TemporaryFolderAs temporaryFolder(temporary.path().toLocal8Bit());
+    const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path().toLocal8Bit());
     const QDir folder(temporary.path());
     const QString prefix = "Trelvane Audio Player-";
     // A folder as the program leaves it when killed: the lock file in it,
