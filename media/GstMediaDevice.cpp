@@ -466,12 +466,20 @@ void GstMediaDevice::send(MediaCommand command)
         } else if (length() > 0) {
             // A MIDI sequence too: its end is where Play then finds nothing left.
             seekExactly(length());
+            m_atEnd = true;
         }
         setMode(MediaMode::Stopped);
         return;
     case MediaCommand::Play:
         if (m_mode == MediaMode::Recording)
             return;
+        // From the end of a song there is nothing left to play: the device
+        // stays there, stopped, as when the song played to its end. Some
+        // demuxers (Ogg's) end no stream sought to its very end.
+        if (m_atEnd && !m_video) {
+            setMode(MediaMode::Stopped);
+            return;
+        }
         if (m_video)
             m_video->show();
         if (!m_playedSinceLoad)
