@@ -24,7 +24,7 @@ void prepareToolkit()
     kit::loadClassicFonts();
     QApplication::setFont(kit::defaultFont());
     // The multimedia control plays on GStreamer, started at the first Open.
-    platform::Services::instance().replace(std::make_unique<media::GstMediaDevices>());
+    media::MediaDevices::install(std::make_unique<media::GstMediaDevices>());
 }
 
 } // namespace app

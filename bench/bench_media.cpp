@@ -142,7 +142,7 @@ double openToFrameMs(media::MultimediaControl& control, const QString& file)
     control.setCommand(QStringLiteral("Open"));
     control.setCommand(QStringLiteral("Play"));
     auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
-    if (!waitFor([&] { return device->videoWindow()->framesShown() > 0; }))
+    if (!waitFor([&] { return control.videoWindow()->framesShown() > 0; }))
         return -1;
     return msSince(start);
 }
@@ -255,7 +255,7 @@ void reportBackOnDvd(media::MultimediaControl& control, const QString& clip)
     control.setCommand(QStringLiteral("Open"));
     auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
     const auto settledOnScreen = [&] {
-        const media::VideoWindow* window = device->videoWindow();
+        const media::VideoWindow* window = control.videoWindow();
         return device->isSettled() && window->shownTime() == window->deliveredTime();
     };
     if (!device || !waitFor([&] { return device->isReady(); }, 30000)) {

@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     media::MultimediaControl control(&host, QStringLiteral("MMControl1"), QRect(8, 304, 291, 30));
     control.setFileName(file);
     control.setCommand(QStringLiteral("Open"));
-    QObject::connect(control.device(), &platform::MediaDevice::failed, [&] {
+    QObject::connect(control.device(), &media::MediaDevice::failed, [&] {
         std::printf("failed: %s\n", qPrintable(static_cast<media::GstMediaDevice*>(control.device())->failure()));
         std::fflush(stdout);
     });
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     settle(200);
     std::printf("done: %lld kB, position %lld, frame %d, settled %d\n", processMemoryKilobytes("VmRSS"),
                 device ? device->position() : -1,
-                device && device->videoWindow() ? samples::frameNumberShown(device->videoWindow()->lastFrame()) : -1,
+                control.videoWindow() ? samples::frameNumberShown(control.videoWindow()->lastFrame()) : -1,
                 device ? device->isSettled() : -1);
     return 0;
 }

@@ -1,49 +1,42 @@
 #pragma once
 
-#include "MediaKind.h"
-#include "VideoWindow.h"
-#include "WorkFolder.h"
+#include "FrameSeeker.h"
+#include "MediaDevice.h"
+#include "SongPosition.h"
+#include "TakeSession.h"
+#include "VideoFrames.h"
 
-#include "platform/MediaDevice.h"
-
-#include <QTimer>
-
-#include <atomic>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 
-typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
 namespace media {
 
-class TakeRecorder;
+class GstPipeline;
 
 // A file opened on GStreamer: playbin plays it, an accurate seek moves it,
-// and wave audio records from the default microphone into a working copy of
-// the file, never into the file itself. Everything runs in GStreamer's
-// threads; the device hears of it through its bus, on the interface thread.
-class GstMediaDevice final : public platform::MediaDevice {
+// a frame search finds a video's frames exactly, and wave audio records
+// from the default microphone into a working copy of the file, never into
+// the file itself. Everything runs in GStreamer's threads; the device hears
+// of it through its pipeline's messages, on the interface thread.
+class GstMediaDevice final : public MediaDevice {
     Q_OBJECT
 public:
-    GstMediaDevice(const QString& path, platform::MediaKind kind);
+    GstMediaDevice(const QString& path, MediaKind kind);
     ~GstMediaDevice() override;
 
-    platform::MediaKind kind() const override { return m_kind; }
-    platform::MediaMode mode() const override { return m_mode; }
+    MediaKind kind() const override { return m_kind; }
+    MediaMode mode() const override { return m_mode; }
     qint64 position() const override;
     qint64 length() const override;
-    void send(platform::MediaCommand command) override;
+    void send(MediaCommand command) override;
     void seekTo(qint64 milliseconds) override;
     // 8- and 16-bit PCM wave files only: the take is recorded in the file's
     // own format, and those are the formats the recorder makes.
     bool canRecord() const override { return m_recordable; }
 
-    // Null for audio.
-    VideoWindow* videoWindow() const { return m_video.get(); }
+    VideoFrames* videoFrames() const override { return m_video.get(); }
     // The file the device plays: the opened one, or its working copy once a
     // take has been recorded into it.
     QString playedFile() const { return m_playedFile; }
@@ -53,59 +46,49 @@ public:
     QString failure() const { return m_failure; }
     // Ready, no seek under way and no take being kept: the position is
     // where it will stay.
-    bool isSettled() const { return m_ready && !m_seekingTo && !m_splicing; }
+    bool isSettled() const { return m_ready && !m_seekingTo && !m_takes.isKeeping(); }
 
 signals:
     void ready();
 
 private:
+    class VideoFramePipeline;
+
     void load(const QString& file);
     void setPipelineState(int state);
     void restartFromReady();
-    void setMode(platform::MediaMode mode);
+    void becomeReady();
+    void setMode(MediaMode mode);
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
-    // Shows the video's frame at that stream time (or its last frame).
-    void seekToFrameAt(qint64 streamNs);
-    bool seekKeyFrameBefore(qint64 streamNs);
-    void continueToFrame(bool streamEnded);
-    // Seeks to a key frame further before the frame sought; false when the
-    // search already began at the start.
-    bool searchFurtherBack();
-    // The watchdog's answer to a search that heard nothing for too long.
-    void searchHeardNothing();
-    // Seeks to a key frame a little before the frame sought (before where
-    // the stream says it ends, for the last frame).
-    bool startFrameSearch();
-    void endFrameSearch();
-    // Forgets the frame sought, and with it what the search waits for.
-    void abandonFrameSearch();
+    void seekToFrame(const FrameTarget& target, int stepsAfterLast = 0);
+    void searchEnded(int stepsAfterLast);
+    bool searching() const;
     // Where a seek or a step ends: Play waiting for it goes ahead.
     void settle();
     void startRecording();
-    // Ends a take, if one is being recorded, and starts splicing it into a
-    // new working copy: true if so. A take that could not be written whole
-    // is dropped, and the device stops all the same.
+    // Ends a take, if one is being recorded, and starts keeping it: true if
+    // so. A take that could not be written whole is dropped, and the device
+    // stops all the same.
     bool finishRecording();
-    void startSplice();
-    void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
-    void sendWhileSplicing(platform::MediaCommand command);
+    void sendWhileKeeping(MediaCommand command);
+    void takeKept(const QString& workingCopy, const SongPosition& position, bool play);
     // Runs what the device does of its own accord, from the event loop.
     void fromEventLoop(const std::function<void()>& step);
-    // seekGeneration: the seeks issued when the message was posted.
-    void handle(GstMessage* message, quint64 seekGeneration);
-    void handleMessage(GstMessage* message, quint64 seekGeneration);
-    bool searchOnAfterLandingPastKeyFrames();
+    void handleMessage(GstMessage* message, quint64 generation);
     // Closes the pipeline and says why, through failed().
     void fail(const QString& account);
-    void discardQueuedMessages();
-    static int onBusMessage(void* bus, GstMessage* message, void* self);
 
     QString m_path;
-    platform::MediaKind m_kind;
-    platform::MediaMode m_mode = platform::MediaMode::Stopped;
-    GstElement* m_playbin = nullptr;
-    std::unique_ptr<VideoWindow> m_video;
+    MediaKind m_kind;
+    MediaMode m_mode = MediaMode::Stopped;
+    // Declared before the pipeline, whose sink hands it the pictures, so
+    // that it goes after it.
+    std::unique_ptr<VideoFrames> m_video;
+    std::unique_ptr<GstPipeline> m_pipeline;
+    std::unique_ptr<VideoFramePipeline> m_frames;
+    std::unique_ptr<FrameSeeker> m_seeker;
+    TakeSession m_takes;
     QString m_playedFile;
     bool m_recordable = false;
     QString m_failure;
@@ -114,44 +97,14 @@ private:
     bool m_playedSinceLoad = false;
     // Play was pressed while a position was still being taken up.
     bool m_playWhenSettled = false;
-    std::optional<qint64> m_pendingSeek;
+    // Where the stream is to stand once it is ready.
+    std::optional<SongPosition> m_pendingSeek;
+    // Step and Back pressed while the end is still to be sought.
+    int m_stepsAfterEnd = 0;
     // Video: the stream time of the first picture, from which positions
-    // count; the frame being sought, and whether a step is on its way.
-    static constexpr qint64 lastFrame = std::numeric_limits<qint64>::max();
+    // count.
     qint64 m_firstFrameNs = 0;
-    std::optional<qint64> m_frameTarget;
-    bool m_stepInFlight = false;
-    qint64 m_searchBackoff = 0;
-    qint64 m_searchFrom = 0; // the target, or where the last frame is thought to be
-    bool m_justSought = false;
-    // A landing past the last key frame failed the pipeline's state: the
-    // search goes on once the state is set again.
-    bool m_searchBackWhenSettled = false;
-    // Another frame was asked for while the search was under way.
-    bool m_retarget = false;
-    // Step and Back pressed while the last frame was being sought.
-    int m_stepsAfterLastFrame = 0;
-    // A search that hears nothing for this long starts afresh: a step or
-    // seek the pipeline never answers would otherwise hold every later
-    // press.
-    static constexpr int searchPatienceMs = 5000;
-    QTimer m_searchWatchdog;
-    bool m_searchRetried = false;
-    // Counts the seeks, loads and restarts issued: what was posted before
-    // the latest one is no answer to it.
-    std::atomic<quint64> m_seekGeneration{0};
-    quint64 m_deliveriesAtSeek = 0;
     std::optional<qint64> m_seekingTo;
-    qint64 m_recordStart = 0;
-    std::unique_ptr<TakeRecorder> m_recorder;
-    std::unique_ptr<WorkFolder> m_workFolder;
-    // A pending seek to the end, whatever its length turns out to be.
-    static constexpr qint64 endPosition = -1;
-    bool m_splicing = false;
-    std::optional<qint64> m_positionAfterSplice;
-    qint64 m_takeEnd = 0;
-    std::atomic<bool> m_cancelSplice{false};
-    std::thread m_splicer;
 };
 
 } // namespace media

@@ -21,7 +21,7 @@ GstMediaDevices::GstMediaDevices()
     WorkFolder::removeLeftovers();
 }
 
-std::unique_ptr<platform::MediaDevice> GstMediaDevices::open(const QString& path)
+std::unique_ptr<media::MediaDevice> GstMediaDevices::open(const QString& path)
 {
     const QString file = platform::WindowsHost().toHostPath(path);
     // Opened without waiting, and only a regular file: a FIFO or a device

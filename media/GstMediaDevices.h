@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaDevice.h"
+#include "MediaDevice.h"
 
 #include <memory>
 
@@ -8,10 +8,10 @@ namespace media {
 
 // Opens files on GStreamer, the device chosen from the content, not the
 // name. GStreamer starts at the first open, not before.
-class GstMediaDevices final : public platform::MediaDevices {
+class GstMediaDevices final : public media::MediaDevices {
 public:
     GstMediaDevices();
-    std::unique_ptr<platform::MediaDevice> open(const QString& path) override;
+    std::unique_ptr<media::MediaDevice> open(const QString& path) override;
 };
 
 } // namespace media

@@ -4,7 +4,7 @@
 
 namespace media {
 
-using platform::MediaKind;
+using media::MediaKind;
 
 std::optional<MediaKind> kindOfContent(const QByteArray& head)
 {

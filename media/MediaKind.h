@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MediaDevice.h"
+#include "MediaDevice.h"
 
 #include <QByteArray>
 
@@ -10,6 +10,6 @@ namespace media {
 
 // What a file's first bytes say it holds, as GStreamer's type finders read
 // them; nothing for a file no device here plays.
-std::optional<platform::MediaKind> kindOfContent(const QByteArray& head);
+std::optional<media::MediaKind> kindOfContent(const QByteArray& head);
 
 } // namespace media

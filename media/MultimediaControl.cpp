@@ -16,9 +16,9 @@
 
 namespace media {
 
-using platform::MediaCommand;
-using platform::MediaKind;
-using platform::MediaMode;
+using media::MediaCommand;
+using media::MediaKind;
+using media::MediaMode;
 
 namespace {
 
@@ -234,11 +234,16 @@ void MultimediaControl::open()
 {
     // The device still open goes first, with its working copy.
     close();
-    m_device = platform::Services::instance().mediaDevices().open(m_fileName);
-    connect(m_device.get(), &platform::MediaDevice::modeChanged, this, [this] { refreshButtons(); });
+    m_device = MediaDevices::installed().open(m_fileName);
+    if (VideoFrames* frames = m_device->videoFrames()) {
+        m_videoWindow = std::make_unique<VideoWindow>(*frames);
+        // Made before playback, so that showing it costs nothing then.
+        m_videoWindow->winId();
+    }
+    connect(m_device.get(), &media::MediaDevice::modeChanged, this, [this] { refreshButtons(); });
     // A device that fails is closed once its own handler has returned.
-    platform::MediaDevice* opened = m_device.get();
-    connect(opened, &platform::MediaDevice::failed, this, [this, opened] {
+    media::MediaDevice* opened = m_device.get();
+    connect(opened, &media::MediaDevice::failed, this, [this, opened] {
         QMetaObject::invokeMethod(this, [this, opened] {
             if (m_device.get() == opened)
                 close();
@@ -249,6 +254,7 @@ void MultimediaControl::open()
 
 void MultimediaControl::close()
 {
+    m_videoWindow.reset();
     m_device.reset();
     refreshButtons();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/MediaDevice.h"
+#include "MediaDevice.h"
+#include "VideoWindow.h"
 
 #include <QList>
 #include <QSet>
@@ -55,7 +56,9 @@ public:
     // the command fails; a failed Open leaves no device.
     void setCommand(const QString& command);
 
-    platform::MediaDevice* device() const { return m_device.get(); }
+    media::MediaDevice* device() const { return m_device.get(); }
+    // The window the open device's video plays in; null for audio.
+    VideoWindow* videoWindow() const { return m_videoWindow.get(); }
     // The button the arrow keys have moved to, which Space presses.
     MediaButton* currentButton() const { return m_buttons[m_current]; }
 
@@ -69,17 +72,19 @@ private:
     void showCurrent();
     void open();
     void close();
-    void press(platform::MediaCommand command);
+    void press(media::MediaCommand command);
     void refreshButtons();
 
     QList<MediaButton*> m_buttons;
     int m_current = 0;
     QString m_fileName;
-    std::unique_ptr<platform::MediaDevice> m_device;
+    std::unique_ptr<media::MediaDevice> m_device;
+    // Goes before the device whose pictures it shows.
+    std::unique_ptr<VideoWindow> m_videoWindow;
 };
 
 // The buttons enabled for an open device of that kind in that mode; Record
 // only where the device can record into the file.
-QSet<platform::MediaCommand> enabledCommands(platform::MediaKind kind, platform::MediaMode mode, bool recordable);
+QSet<media::MediaCommand> enabledCommands(media::MediaKind kind, media::MediaMode mode, bool recordable);
 
 } // namespace media

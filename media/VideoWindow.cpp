@@ -1,133 +1,30 @@
 #include "VideoWindow.h"
 
-#include "GstRuntime.h"
-
 #include "platform/ScreenCentring.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 
-#include <utility>
-
 namespace media {
 
-namespace {
-
-// A decoded video frame as the window draws it.
-QImage frameOf(GstSample* sample)
-{
-    GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
-        return {};
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return {};
-    const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
-                             .copy();
-    gst_buffer_unmap(buffer, &map);
-    return frame;
-}
-
-GstFlowReturn deliverFrame(GstSample* sample, VideoWindow* window)
-{
-    if (!sample)
-        return GST_FLOW_OK;
-    if (GstCaps* caps = gst_sample_get_caps(sample)) {
-        GstVideoInfo info;
-        if (gst_video_info_from_caps(&info, caps) && info.fps_n > 0)
-            window->setFrameDuration(
-                static_cast<qint64>(gst_util_uint64_scale(GST_SECOND, info.fps_d, info.fps_n)));
-    }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const GstSegment* segment = gst_sample_get_segment(sample);
-    qint64 streamNs = VideoWindow::noPicture;
-    if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        streamNs = static_cast<qint64>(
-            gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)));
-        window->setDeliveredTime(streamNs);
-    }
-    const QImage frame = frameOf(sample);
-    gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
-    if (!frame.isNull())
-        window->offerFrame(frame, streamNs);
-    return GST_FLOW_OK;
-}
-
-} // namespace
-
-GstElement* makeVideoSink(VideoWindow* window)
-{
-    startGstreamer();
-    GstElement* sink = gst_element_factory_make("appsink", "picture");
-    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
-    gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst_app_sink_pull_sample(appsink), static_cast<VideoWindow*>(target));
-    };
-    callbacks.new_preroll = [](GstAppSink* appsink, gpointer target) {
-        return deliverFrame(gst_app_sink_pull_preroll(appsink), static_cast<VideoWindow*>(target));
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, window, nullptr);
-    return sink;
-}
-
-VideoWindow::VideoWindow(const QString& title) : m_centring(new platform::ScreenCentring(*this))
+VideoWindow::VideoWindow(VideoFrames& frames) : m_frames(frames), m_centring(new platform::ScreenCentring(*this))
 {
     setObjectName(QStringLiteral("VideoWindow"));
-    setWindowTitle(title);
+    setWindowTitle(frames.title());
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(160, 120);
+    connect(&frames, &VideoFrames::show, this, &VideoWindow::showFrame);
+    connect(&frames, &VideoFrames::presented, this, &QWidget::show);
 }
 
-void VideoWindow::offerFrame(const QImage& frame, qint64 streamNs)
+void VideoWindow::showFrame(const QImage& frame, qint64 streamNs)
 {
-    // One picture waits at most: when the interface thread falls behind,
-    // a newer picture takes the waiting one's place instead of queueing
-    // behind it (a DVD's picture is 1.6 MB).
-    std::lock_guard<std::mutex> lock(m_offerMutex);
-    const bool waiting = !m_offered.image.isNull();
-    m_offered = {frame, streamNs};
-    if (!waiting)
-        QMetaObject::invokeMethod(this, [this] {
-            Picture next;
-            {
-                std::lock_guard<std::mutex> lock(m_offerMutex);
-                next = std::exchange(m_offered, Picture());
-            }
-            receiveFrame(next);
-        }, Qt::QueuedConnection);
-}
-
-void VideoWindow::receiveFrame(const Picture& picture)
-{
-    if (m_holding)
-        m_held = picture;
-    else
-        showFrame(picture);
-    emit frameArrived();
-}
-
-void VideoWindow::holdPictures(bool hold)
-{
-    m_holding = hold;
-    if (!hold && !m_held.image.isNull())
-        showFrame(std::exchange(m_held, Picture()));
-}
-
-void VideoWindow::showFrame(const Picture& picture)
-{
-    const QImage& frame = picture.image;
     if (frame.size() != m_frame.size()) {
         setFixedSize(frame.size());
         m_centring->centreAgain();
     }
     m_frame = frame;
-    m_shownNs = picture.streamNs;
+    m_shownNs = streamNs;
     ++m_framesShown;
     update();
     emit frameShown();

@@ -2,7 +2,6 @@
 
 #include "DefaultPrinter.h"
 #include "FileCopier.h"
-#include "MediaDevice.h"
 #include "MessageBox.h"
 #include "OpenFileDialog.h"
 #include "PictureLoader.h"
@@ -27,8 +26,7 @@ Services::Services()
       m_pictureLoader(std::make_unique<FilePictureLoader>()),
       m_programStarter(std::make_unique<HostProgramStarter>()),
       m_printer(std::make_unique<DefaultPrinter>()),
-      m_openFileDialog(std::make_unique<QtOpenFileDialog>()),
-      m_mediaDevices(std::make_unique<NoMediaDevices>())
+      m_openFileDialog(std::make_unique<QtOpenFileDialog>())
 {
 }
 
@@ -68,11 +66,6 @@ std::unique_ptr<PrinterService> Services::replace(std::unique_ptr<PrinterService
 std::unique_ptr<OpenFileDialogService> Services::replace(std::unique_ptr<OpenFileDialogService> service)
 {
     return swapIn(m_openFileDialog, std::move(service));
-}
-
-std::unique_ptr<MediaDevices> Services::replace(std::unique_ptr<MediaDevices> service)
-{
-    return swapIn(m_mediaDevices, std::move(service));
 }
 
 } // namespace platform

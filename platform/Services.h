@@ -10,7 +10,6 @@ class PictureLoader;
 class ProgramStarter;
 class PrinterService;
 class OpenFileDialogService;
-class MediaDevices;
 
 // The one place where windows reach the platform's services. Each service
 // starts as the real one; a test swaps in a scripted one and puts the real
@@ -25,7 +24,6 @@ public:
     ProgramStarter& programStarter() const { return *m_programStarter; }
     PrinterService& printer() const { return *m_printer; }
     OpenFileDialogService& openFileDialog() const { return *m_openFileDialog; }
-    MediaDevices& mediaDevices() const { return *m_mediaDevices; }
 
     // Each returns the service it replaces.
     std::unique_ptr<MessageBoxService> replace(std::unique_ptr<MessageBoxService> service);
@@ -34,7 +32,6 @@ public:
     std::unique_ptr<ProgramStarter> replace(std::unique_ptr<ProgramStarter> service);
     std::unique_ptr<PrinterService> replace(std::unique_ptr<PrinterService> service);
     std::unique_ptr<OpenFileDialogService> replace(std::unique_ptr<OpenFileDialogService> service);
-    std::unique_ptr<MediaDevices> replace(std::unique_ptr<MediaDevices> service);
 
     ~Services();
 
@@ -47,7 +44,6 @@ private:
     std::unique_ptr<ProgramStarter> m_programStarter;
     std::unique_ptr<PrinterService> m_printer;
     std::unique_ptr<OpenFileDialogService> m_openFileDialog;
-    std::unique_ptr<MediaDevices> m_mediaDevices;
 };
 
 } // namespace platform

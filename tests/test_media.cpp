@@ -46,9 +46,9 @@
 #include <sys/time.h>
 
 using platform::Answer;
-using platform::MediaCommand;
-using platform::MediaKind;
-using platform::MediaMode;
+using media::MediaCommand;
+using media::MediaKind;
+using media::MediaMode;
 
 namespace {
 
@@ -116,11 +116,12 @@ const char* const unheardChildArgument = "--play-unheard";
 
 // The device has settled and the sink's last picture is in the window (a
 // device gone, having failed, counts too: the caller says why).
-bool settledOnScreen(const media::GstMediaDevice* device)
+bool settledOnScreen(const media::MultimediaControl& control)
 {
+    const auto* device = qobject_cast<const media::GstMediaDevice*>(control.device());
     if (!device)
         return true;
-    const media::VideoWindow* window = device->videoWindow();
+    const media::VideoWindow* window = control.videoWindow();
     return device->isSettled() && (!window || window->shownTime() == window->deliveredTime());
 }
 
@@ -136,7 +137,7 @@ void watchFailures(media::MultimediaControl& control)
 {
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     if (device)
-        QObject::connect(device, &platform::MediaDevice::failed, device,
+        QObject::connect(device, &media::MediaDevice::failed, device,
                          [device] { g_failures << device->failure(); });
 }
 
@@ -455,7 +456,7 @@ void TestMedia::devicePlaysForReal()
     QVERIFY(device);
     QCOMPARE(device->kind(), kind);
     if (kind == MediaKind::Video)
-        QVERIFY2(device->videoWindow() && !device->videoWindow()->isVisible(), "the window is there before playback");
+        QVERIFY2(control.videoWindow() && !control.videoWindow()->isVisible(), "the window is there before playback");
     QTRY_VERIFY2_WITH_TIMEOUT(device->isReady(), "the device prerolls", patience);
     QVERIFY(control.button("Play")->isEnabled());
 
@@ -463,10 +464,10 @@ void TestMedia::devicePlaysForReal()
     QCOMPARE(device->mode(), MediaMode::Playing);
     QTRY_VERIFY2_WITH_TIMEOUT(device->position() > 300, "the position advances", patience);
     if (kind == MediaKind::Video) {
-        QVERIFY(device->videoWindow()->isVisible());
-        QCOMPARE(device->videoWindow()->windowTitle(), file);
-        QTRY_VERIFY2_WITH_TIMEOUT(device->videoWindow()->framesShown() > 5, "frames reach the window", patience);
-        QCOMPARE(device->videoWindow()->size(), QSize(320, 240));
+        QVERIFY(control.videoWindow()->isVisible());
+        QCOMPARE(control.videoWindow()->windowTitle(), file);
+        QTRY_VERIFY2_WITH_TIMEOUT(control.videoWindow()->framesShown() > 5, "frames reach the window", patience);
+        QCOMPARE(control.videoWindow()->size(), QSize(320, 240));
     } else {
         QVERIFY2(samples::loudestOnSpeaker(250) > 100, "the sound reaches the speaker"); // silence is 0 there
     }
@@ -616,10 +617,10 @@ void TestMedia::stepsOneFrameOnOthersStreams()
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QString failure;
-    connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
+    connect(device, &media::MediaDevice::failed, this, [&] { failure = device->failure(); });
     QCOMPARE(device->kind(), MediaKind::Video);
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
-    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(control.videoWindow()->lastFrame()), 0, patience);
 
     // Each press, and the frame it must show.
     const QList<std::pair<QString, int>> presses{
@@ -633,9 +634,9 @@ void TestMedia::stepsOneFrameOnOthersStreams()
             SEEK(device, press.mid(5).toLongLong());
         else
             COMMAND(control, press);
-        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
         QVERIFY2(device && failure.isEmpty(), qPrintable(went.join(", ") + ", then " + press + ": the device failed: " + failure));
-        const int shown = samples::frameNumberShown(device->videoWindow()->lastFrame());
+        const int shown = samples::frameNumberShown(control.videoWindow()->lastFrame());
         went << QString("%1 -> %2").arg(press).arg(shown);
         QVERIFY2(shown == frame, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(frame)));
     }
@@ -658,15 +659,15 @@ void TestMedia::aSearchShowsOnlyItsTarget()
     QVERIFY(device);
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
     SEEK(device, 101 * 40);
-    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
-    media::VideoWindow* window = device->videoWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
+    media::VideoWindow* window = control.videoWindow();
     QCOMPARE(samples::frameNumberShown(window->lastFrame()), 101);
 
     QList<int> shown;
     connect(window, &media::VideoWindow::frameShown, this,
             [&] { shown << samples::frameNumberShown(window->lastFrame()); });
     COMMAND(control, "Back");
-    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
     QCOMPARE(shown, QList<int>{100});
 
     shown.clear();
@@ -707,9 +708,9 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY(device);
     QString failure;
-    connect(device, &platform::MediaDevice::failed, this, [&] { failure = device->failure(); });
+    connect(device, &media::MediaDevice::failed, this, [&] { failure = device->failure(); });
     QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
-    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(device->videoWindow()->lastFrame()), 0, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(samples::frameNumberShown(control.videoWindow()->lastFrame()), 0, patience);
 
     for (const QString& press : presses) {
         if (press.startsWith("Seek"))
@@ -717,9 +718,9 @@ void TestMedia::pressesFasterThanTheFramesCountEach()
         else
             COMMAND(control, press);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(device), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
     QVERIFY2(device && failure.isEmpty(), qPrintable("the device failed: " + failure));
-    QCOMPARE(samples::frameNumberShown(device->videoWindow()->lastFrame()), frame);
+    QCOMPARE(samples::frameNumberShown(control.videoWindow()->lastFrame()), frame);
     QCOMPARE(device->position(), frame * 40);
 }
 
@@ -750,7 +751,7 @@ void TestMedia::seeksExactlyAndStepsFrames()
         QTest::mouseClick(control.button("Back"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(device->isSettled(), patience);
         QVERIFY2(qAbs(device->position() - 440) <= 2, qPrintable(QString("Back: %1").arg(device->position())));
-        QVERIFY(device->videoWindow()->framesShown() > 0);
+        QVERIFY(control.videoWindow()->framesShown() > 0);
     }
 }
 
@@ -968,7 +969,7 @@ void TestMedia::aDeviceThatFailsAfterItsOpenIsClosed()
     COMMAND(control, "Open");
     QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
     QVERIFY2(device, "the file opens as a wave");
-    QSignalSpy failed(device.data(), &platform::MediaDevice::failed);
+    QSignalSpy failed(device.data(), &media::MediaDevice::failed);
     QTRY_VERIFY2_WITH_TIMEOUT(!device, "the control closes the failed device", patience);
     QCOMPARE(failed.size(), 1);
     QVERIFY(!control.device());

@@ -561,7 +561,7 @@ void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
     QTRY_VERIFY_WITH_TIMEOUT(!device || device->isReady(), 30000);
     QVERIFY2(device, "the device opens the clip");
     control.setCommand("Play");
-    media::VideoWindow* window = device->videoWindow();
+    media::VideoWindow* window = control.videoWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(320, 240), 30000);
     const QRect outer = framedAndCentred(window);

@@ -5,7 +5,9 @@
 
 #include <memory>
 
-namespace platform {
+namespace media {
+
+class VideoFrames;
 
 // What a file opened as, chosen from its content, not its name.
 enum class MediaKind { WaveAudio, Sequencer, MpegAudio, Video };
@@ -34,9 +36,11 @@ public:
     // Whether Record can record a take into the file: wave audio in a
     // format the device records.
     virtual bool canRecord() const { return kind() == MediaKind::WaveAudio; }
+    // A video's pictures, for a window to show; null for audio.
+    virtual VideoFrames* videoFrames() const { return nullptr; }
 
 signals:
-    void modeChanged(platform::MediaMode mode);
+    void modeChanged(media::MediaMode mode);
     // The stream failed after the open (it could not be decoded after all);
     // the device can do nothing more.
     void failed();
@@ -45,6 +49,12 @@ signals:
 class MediaDevices {
 public:
     virtual ~MediaDevices() = default;
+    // The devices the control opens its files with: none until the program
+    // installs its own, or a test a scripted set. Install returns the set
+    // it replaces.
+    static MediaDevices& installed();
+    static std::unique_ptr<MediaDevices> install(std::unique_ptr<MediaDevices> devices);
+
     // Opens the file with the device its content calls for. Throws AppError
     // when the file is missing or holds nothing a device can play.
     virtual std::unique_ptr<MediaDevice> open(const QString& path) = 0;
@@ -56,4 +66,4 @@ public:
     std::unique_ptr<MediaDevice> open(const QString& path) override;
 };
 
-} // namespace platform
+} // namespace media
