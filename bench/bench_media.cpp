@@ -141,8 +141,7 @@ double openToFrameMs(media::MultimediaControl& control, const QString& file)
     control.setFileName(file);
     control.setCommand(QStringLiteral("Open"));
     control.setCommand(QStringLiteral("Play"));
-    auto* device = qobject_cast<media::GstMediaDevice*>(control.device());
-    if (!waitFor([&] { return control.videoWindow()->framesShown() > 0; }))
+    if (!control.videoWindow() || !waitFor([&] { return control.videoWindow()->framesShown() > 0; }))
         return -1;
     return msSince(start);
 }
