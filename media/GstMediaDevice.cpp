@@ -510,21 +510,13 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 generation)
             setMode(MediaMode::Stopped);
         break;
     case GST_MESSAGE_ERROR: {
-        GError* error = nullptr;
-        gchar* details = nullptr;
-        gst_message_parse_error(message, &error, &details);
-        const QString account = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
-                                                              QString::fromUtf8(details ? details : ""));
-        const bool decodeError =
-            error && error->domain == gst_stream_error_quark() && error->code == GST_STREAM_ERROR_DECODE;
-        g_clear_error(&error);
-        g_free(details);
+        const GstPipeline::Error error = GstPipeline::errorOf(message);
         // A decoding error from before the latest seek or restart is stale:
         // the pipeline has been flushed since. One the frame search takes
         // for a landing past the last key frame is its own.
-        if (decodeError && (!m_pipeline->isCurrent(generation) || (m_seeker && m_seeker->decodeFailed(generation))))
+        if (error.decoding && (!m_pipeline->isCurrent(generation) || (m_seeker && m_seeker->decodeFailed(generation))))
             break;
-        fail(account);
+        fail(error.account);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:
@@ -538,16 +530,10 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 generation)
         else
             settle();
         break;
-    case GST_MESSAGE_STEP_DONE: {
-        GstFormat format;
-        guint64 amount = 0, duration = 0;
-        gdouble rate = 0;
-        gboolean flush = FALSE, intermediate = FALSE, ended = FALSE;
-        gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration, &ended);
-        if (ended && m_seeker)
+    case GST_MESSAGE_STEP_DONE:
+        if (m_seeker && GstPipeline::stepReachedEnd(message))
             m_seeker->stepEnded(generation);
         break;
-    }
     default:
         break;
     }

@@ -110,6 +110,30 @@ std::optional<qint64> GstPipeline::durationNs() const
     return ns;
 }
 
+GstPipeline::Error GstPipeline::errorOf(GstMessage* message)
+{
+    GError* error = nullptr;
+    gchar* details = nullptr;
+    gst_message_parse_error(message, &error, &details);
+    Error report;
+    report.account = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error->message : ""),
+                                                  QString::fromUtf8(details ? details : ""));
+    report.decoding = error && error->domain == gst_stream_error_quark() && error->code == GST_STREAM_ERROR_DECODE;
+    g_clear_error(&error);
+    g_free(details);
+    return report;
+}
+
+bool GstPipeline::stepReachedEnd(GstMessage* message)
+{
+    GstFormat format;
+    guint64 amount = 0, duration = 0;
+    gdouble rate = 0;
+    gboolean flush = FALSE, intermediate = FALSE, ended = FALSE;
+    gst_message_parse_step_done(message, &format, &amount, &rate, &flush, &intermediate, &duration, &ended);
+    return ended;
+}
+
 int GstPipeline::onBusMessage(void*, GstMessage* message, void* self)
 {
     switch (GST_MESSAGE_TYPE(message)) {

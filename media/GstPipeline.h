@@ -57,6 +57,16 @@ public:
     std::optional<qint64> positionNs() const;
     std::optional<qint64> durationNs() const;
 
+    // What an error message says, and whether it is the decoder's: one a
+    // seek or restart can leave behind.
+    struct Error {
+        QString account;
+        bool decoding = false;
+    };
+    static Error errorOf(GstMessage* message);
+    // Whether a step's answer says that the stream ended before it.
+    static bool stepReachedEnd(GstMessage* message);
+
 private:
     static int onBusMessage(void* bus, GstMessage* message, void* self);
     void deliver(GstMessage* message, quint64 generation);
