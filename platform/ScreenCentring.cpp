@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -44,10 +45,33 @@ void ScreenCentring::centre(const QMargins& frame)
     m_window.setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), m_window.size()));
 }
 
+bool ScreenCentring::standsCentred(const QMargins& frame) const
+{
+    const QPoint wanted = centredFramePosition(m_window.size(), frame) + QPoint(frame.left(), frame.top());
+    return (m_window.geometry().topLeft() - wanted).manhattanLength() <= 1;
+}
+
+void ScreenCentring::placedByWindowManager()
+{
+    // A window manager may place a new window by its own rule (openbox, now
+    // and then, puts a dialog in the top left corner) and say so only by
+    // moving it: the window goes back to the middle. A move after that is
+    // the user's.
+    QWindow* handle = m_window.windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    if (!frame.isNull() && !standsCentred(frame))
+        centre(frame);
+    if (m_exposed)
+        m_settling = false;
+}
+
 bool ScreenCentring::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &m_window && event->type() == QEvent::Move && m_settling)
+        placedByWindowManager();
     if (watched == &m_window && event->type() == QEvent::Show && !m_placed) {
         m_placed = true;
+        m_settling = true;
         const bool framed = !(m_window.windowFlags() & Qt::FramelessWindowHint);
         centre(framed ? lastKnownFrame() : QMargins());
         m_window.windowHandle()->installEventFilter(this);
@@ -58,13 +82,15 @@ bool ScreenCentring::eventFilter(QObject* watched, QEvent* event)
     QWindow* handle = m_window.windowHandle();
     if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
         handle->removeEventFilter(this);
+        m_exposed = true;
         const QMargins frame = handle->frameMargins();
         if (!frame.isNull()) {
             const bool guessed = m_centredWithFrame && frame == lastKnownFrame();
             lastKnownFrame() = frame;
-            if (!guessed)
+            if (!guessed || !standsCentred(frame))
                 centre(frame);
         }
+        QTimer::singleShot(1000, this, [this] { m_settling = false; });
     }
     return false;
 }

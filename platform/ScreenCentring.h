@@ -16,8 +16,9 @@ QPoint centredFramePosition(QSize client, const QMargins& frame);
 // Puts a top-level window in the middle of the screen, frame and title bar
 // included, when it is first shown: with the frame the window manager drew
 // round the last window it framed, and again once it has framed this one if
-// its frame differs. The window itself is placed, not its frame: how Qt
-// places a frame depends on whether it already believes it knows the frame.
+// its frame differs or the window manager placed it by its own rule. The
+// window itself is placed, not its frame: how Qt places a frame depends on
+// whether it already believes it knows the frame.
 class ScreenCentring final : public QObject {
 public:
     explicit ScreenCentring(QWidget& window);
@@ -30,10 +31,16 @@ protected:
 
 private:
     void centre(const QMargins& frame);
+    bool standsCentred(const QMargins& frame) const;
+    void placedByWindowManager();
 
     QWidget& m_window;
     bool m_placed = false;
     bool m_centredWithFrame = false;
+    // From the first show until the window manager has said where it put
+    // the window: its first move after the exposure, or a second later.
+    bool m_settling = false;
+    bool m_exposed = false;
 };
 
 } // namespace platform
