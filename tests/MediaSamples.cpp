@@ -55,7 +55,7 @@ bool runPipeline(const QString& description, QString* why)
 
 bool makeWave(const QString& path, QString* why)
 {
-    return runPipeline(QStringLiteral("audiotestsrc num-buffers=20 samplesperbuffer=4410 freq=440 volume=0.5 ! "
+    return runPipeline(QStringLiteral("audiotestsrc num-buffers=60 samplesperbuffer=4410 freq=440 volume=0.5 ! "
                                       "audio/x-raw,format=S16LE,rate=44100,channels=1 ! wavenc ! filesink location=\"%1\"")
                            .arg(path),
                        why);
@@ -63,7 +63,7 @@ bool makeWave(const QString& path, QString* why)
 
 bool makeMp3(const QString& path, QString* why)
 {
-    return runPipeline(QStringLiteral("audiotestsrc num-buffers=86 samplesperbuffer=1024 freq=440 volume=0.5 ! "
+    return runPipeline(QStringLiteral("audiotestsrc num-buffers=258 samplesperbuffer=1024 freq=440 volume=0.5 ! "
                                       "audio/x-raw,rate=44100,channels=2 ! lamemp3enc ! filesink location=\"%1\"")
                            .arg(path),
                        why);
@@ -108,9 +108,10 @@ bool makeOtherFormat(const QString& path, QString* why)
 {
     const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                               QStringLiteral("testsrc=duration=2:size=320x240:rate=25")};
-    const QStringList sound{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("sine=frequency=440:duration=2")};
     const QString ending = path.section(QLatin1Char('.'), -1);
+    const bool soundOnly = ending == QLatin1String("ogg") || ending == QLatin1String("flac");
+    const QStringList sound{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:duration=%1").arg(soundOnly ? 6 : 2)};
     if (ending == QLatin1String("mp4"))
         return runFfmpeg(picture + sound + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
                                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
@@ -175,7 +176,9 @@ int frameNumberShown(const QImage& frame)
 QByteArray midiFile()
 {
     // Format 0, one track, 96 ticks a quarter note; at the default 120
-    // beats a minute a quarter note lasts half a second.
+    // beats a minute a quarter note lasts half a second, and a dotted half
+    // note (288 ticks, 0x82 0x20 as a variable-length delta) a second and a
+    // half.
     QByteArray track;
     auto event = [&](std::initializer_list<int> bytes) {
         for (int b : bytes)
@@ -184,7 +187,7 @@ QByteArray midiFile()
     event({0x00, 0xC0, 0x00}); // piano
     for (int note : {60, 64, 67, 72}) {
         event({0x00, 0x90, note, 0x7F});
-        event({0x60, 0x80, note, 0x40});
+        event({0x82, 0x20, 0x80, note, 0x40});
     }
     event({0x00, 0xFF, 0x2F, 0x00});
     QByteArray file("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14);

@@ -16,14 +16,17 @@ namespace samples {
 // Runs a gst-launch description to its end; false when it fails.
 bool runPipeline(const QString& description, QString* why);
 
-// Two seconds of a 440 Hz tone: 16-bit mono PCM at 44.1 kHz.
+// Six seconds of a 440 Hz tone: 16-bit mono PCM at 44.1 kHz, and the
+// same in stereo as an MP3. Songs play long enough that a test slowed by a
+// busy machine still meets them playing.
 bool makeWave(const QString& path, QString* why);
 bool makeMp3(const QString& path, QString* why);
 // Two seconds at 25 frames a second, 320 x 240: Motion JPEG in AVI, and
 // MPEG-2 in an MPEG program stream.
 bool makeAvi(const QString& path, QString* why);
-// A two-second file of another kind, by its name's ending: an MP4 (H.264
-// and AAC) or Matroska clip of 320x240, Ogg Vorbis or FLAC sound.
+// A file of another kind, by its name's ending: a two-second MP4 (H.264
+// and AAC) or Matroska clip of 320x240, or six seconds of Ogg Vorbis or
+// FLAC sound.
 bool makeOtherFormat(const QString& path, QString* why);
 bool makeMpeg(const QString& path, QString* why);
 // Frames (two seconds' worth unless told) at 25 a second, 320 x 240, muxed by ffmpeg as other
@@ -36,7 +39,8 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
 
-// A standard MIDI file: four quarter notes at 120 beats a minute.
+// A standard MIDI file of six seconds: four dotted half notes at 120 beats
+// a minute.
 QByteArray midiFile();
 
 // The loudest sample on the speaker's monitor over the next milliseconds,

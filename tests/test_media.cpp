@@ -483,7 +483,13 @@ void TestMedia::devicePlaysForReal()
     QTest::mouseClick(control.button("Pause"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Playing);
     // However slow the machine: it plays on, in its own time.
-    QTRY_VERIFY_WITH_TIMEOUT(device->position() > pausedAt + 100, patience);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() > pausedAt + 100,
+                              qPrintable(QString("paused at %1, now at %2 of %3 ms, %4")
+                                             .arg(pausedAt)
+                                             .arg(device->position())
+                                             .arg(device->length())
+                                             .arg(device->mode() == MediaMode::Playing ? "playing" : "not playing")),
+                              patience);
 
     QTest::mouseClick(control.button("Stop"), Qt::LeftButton);
     QCOMPARE(device->mode(), MediaMode::Stopped);
