@@ -361,9 +361,11 @@ int main(int argc, char* argv[])
     settle(500);
     control.setCommand(QStringLiteral("Play"));
     settle(200);
+    // Four seconds of the six-second song: the kernel counts the other
+    // player's time in ticks of 10 ms, a quarter of a percent of that.
     const double cpuBefore = cpuSeconds();
     const Clock::time_point start = Clock::now();
-    settle(1500);
+    settle(4000);
     const double cpu = cpuSeconds() - cpuBefore;
     const double cpuShare = 100.0 * cpu / (msSince(start) / 1000.0);
     control.setCommand(QStringLiteral("Close"));
@@ -375,12 +377,12 @@ int main(int argc, char* argv[])
     settle(700);
     const double referenceBefore = cpuSecondsOf(player.processId());
     const Clock::time_point referenceStart = Clock::now();
-    settle(1000);
+    settle(4000);
     const double referenceCpu = cpuSecondsOf(player.processId()) - referenceBefore;
     const double referenceShare = 100.0 * referenceCpu / (msSince(referenceStart) / 1000.0);
     player.kill();
     player.waitForFinished();
-    std::printf("CPU while an MP3 plays: %.1f %% of one core; gst-play-1.0: %.1f %%; ratio %.2f (goal: at most 1.1)\n",
+    std::printf("CPU while an MP3 plays: %.2f %% of one core; gst-play-1.0: %.2f %%; ratio %.2f (goal: at most 1.1)\n",
                 cpuShare, referenceShare, referenceShare > 0 ? cpuShare / referenceShare : 0.0);
 
     for (const char* name : {"song.mp3", "clip.mpg", "song.wav"})
