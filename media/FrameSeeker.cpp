@@ -1,5 +1,6 @@
 #include "FrameSeeker.h"
 
+#include <limits>
 #include <utility>
 
 namespace media {
@@ -18,16 +19,24 @@ FrameSeeker::FrameSeeker(FramePipeline& pipeline, Ended ended) : m_pipeline(pipe
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { heardNothing(); });
 }
 
-bool FrameSeeker::seek(const FrameTarget& target, int stepsAfterLast)
+bool FrameSeeker::seek(const FrameTarget& target, int stepsPressed)
 {
     const bool searching = isSearching();
-    m_stepsAfterLast = stepsAfterLast;
+    m_stepsPressed = stepsPressed;
     m_target = target;
     m_reach = {};
+    // Frames before a picture that earlier decoding went through are
+    // sought by their own times at once.
+    if (const auto* counted = std::get_if<FramesFrom>(&target); counted && counted->frames < 0) {
+        if (const auto known = m_times.before(counted->pictureNs, -counted->frames))
+            m_target = FramesFrom{*known, 0};
+    }
     // The last frame is searched from where the stream says it ends: the
     // search steps on from before there to the end.
-    if (const auto* frame = std::get_if<FrameAt>(&target)) {
+    if (const auto* frame = std::get_if<FrameAt>(&*m_target)) {
         m_searchFromNs = frame->streamNs;
+    } else if (const auto* counted = std::get_if<FramesFrom>(&*m_target)) {
+        m_searchFromNs = counted->pictureNs;
     } else {
         const auto duration = m_pipeline.durationNs();
         m_searchFromNs = duration && *duration > 0 ? m_firstFrameNs + *duration : m_firstFrameNs;
@@ -46,19 +55,32 @@ bool FrameSeeker::seek(const FrameTarget& target, int stepsAfterLast)
     return true;
 }
 
-void FrameSeeker::stepTo(qint64 streamNs)
+bool FrameSeeker::step(int frames)
 {
-    abandon();
-    m_target = FrameAt{streamNs};
-    m_searchFromNs = streamNs;
+    if (isSearching()) {
+        m_stepsPressed += frames;
+        return true;
+    }
+    const FramePipeline::Picture picture = m_pipeline.lastPicture();
+    if (!picture.streamNs)
+        return seek(FrameAt{m_firstFrameNs + qMax(0, frames) * picture.frameNs});
+    if (frames <= 0)
+        return frames == 0 || seek(FramesFrom{*picture.streamNs, frames});
+    // The next frames are the next decoded: no seek.
+    m_target = FramesFrom{*picture.streamNs, frames};
+    m_searchFromNs = *picture.streamNs;
     m_reach = {};
+    m_times.beginRun(std::numeric_limits<qint64>::min());
+    m_times.add(*picture.streamNs);
+    m_picturesTaken = picture.count;
     advance(false);
+    return true;
 }
 
 void FrameSeeker::abandon()
 {
     m_watchdog.stop();
-    m_stepsAfterLast = 0;
+    m_stepsPressed = 0;
     m_target.reset();
     m_phase = Idle{};
     m_retargeted = false;
@@ -100,6 +122,27 @@ bool FrameSeeker::seekKeyFrameBefore(qint64 streamNs)
     return m_pipeline.seekKeyFrameBefore(qMax<qint64>(0, streamNs));
 }
 
+bool FrameSeeker::seekPicture(qint64 pictureNs)
+{
+    m_target = FramesFrom{pictureNs, 0};
+    m_searchFromNs = pictureNs;
+    return startSearch();
+}
+
+void FrameSeeker::takeInPicture(const FramePipeline::Picture& picture, bool landed, bool fresh)
+{
+    if (landed) {
+        // From the start the stream's times hold; after a key frame found
+        // by seeking, from a second of pictures on.
+        const qint64 trustedFrom = m_reach.fromStart || !picture.streamNs ? std::numeric_limits<qint64>::min()
+                                                                          : *picture.streamNs + decodeAheadNs;
+        m_times.beginRun(trustedFrom);
+    }
+    if (fresh && picture.streamNs && picture.count != m_picturesTaken)
+        m_times.add(*picture.streamNs);
+    m_picturesTaken = picture.count;
+}
+
 void FrameSeeker::advance(bool streamEnded)
 {
     if (!m_target)
@@ -111,6 +154,7 @@ void FrameSeeker::advance(bool streamEnded)
     const bool noPictureSinceSeek = landing && picture.count == landing->picturesAtSeek;
     const bool landed = landing != nullptr;
     m_phase = Idle{};
+    takeInPicture(picture, landed, !noPictureSinceSeek);
     const auto* frame = std::get_if<FrameAt>(&*m_target);
     const auto shownBefore = [&](qint64 streamNs) { return picture.streamNs && *picture.streamNs + halfFrame <= streamNs; };
     // A frame asked for while the search was under way: from here by
@@ -133,7 +177,7 @@ void FrameSeeker::advance(bool streamEnded)
     // to the end, where the stream ended before the next key frame.
     if (landed) {
         // The last frame is found by stepping to the end from any picture.
-        const bool pastTarget = frame && picture.streamNs && !shownBefore(m_searchFromNs - decodeAheadNs);
+        const bool pastTarget = !isSeekingLast() && picture.streamNs && !shownBefore(m_searchFromNs - decodeAheadNs);
         if ((noPictureSinceSeek || pastTarget) && searchFurtherBack())
             return;
         if (noPictureSinceSeek) {
@@ -142,17 +186,60 @@ void FrameSeeker::advance(bool streamEnded)
             return;
         }
     }
-    const bool reached = frame && picture.streamNs && *picture.streamNs + halfFrame >= frame->streamNs;
-    if (streamEnded || !picture.streamNs || reached) {
-        end();
+    if (const auto* counted = std::get_if<FramesFrom>(&*m_target)) {
+        countFrames(*counted, streamEnded);
         return;
     }
+    const bool reached = frame && picture.streamNs && *picture.streamNs + halfFrame >= frame->streamNs;
+    if (streamEnded || !picture.streamNs || reached)
+        end();
+    else
+        stepOnce();
+}
+
+void FrameSeeker::countFrames(const FramesFrom& target, bool streamEnded)
+{
+    const std::vector<qint64>& run = m_times.run();
+    const auto picture = m_times.firstReaching(target.pictureNs);
+    if (!picture) {
+        if (streamEnded)
+            end();
+        else
+            stepOnce();
+        return;
+    }
+    if (target.frames >= 0) {
+        const bool counted = run.size() - 1 - *picture >= std::size_t(target.frames);
+        if (counted || streamEnded)
+            end();
+        else
+            stepOnce();
+        return;
+    }
+    // Back: the frame sought went by on the way here, and its time is now
+    // known; or it lies before where the decoding started.
+    const std::size_t back = std::size_t(-target.frames);
+    if (*picture >= back) {
+        if (!seekPicture(run[*picture - back]))
+            end();
+        return;
+    }
+    if (searchFurtherBack())
+        return;
+    // Read from the very start: the first frame is as far back as it goes.
+    if (*picture == 0 || !seekPicture(run.front()))
+        end();
+}
+
+bool FrameSeeker::stepOnce()
+{
     m_watchdog.start();
     if (!m_pipeline.stepFrame()) {
         end();
-        return;
+        return false;
     }
     m_phase = Stepping{};
+    return true;
 }
 
 void FrameSeeker::landed(quint64 generation)
@@ -236,7 +323,7 @@ void FrameSeeker::heardNothing()
 
 void FrameSeeker::end()
 {
-    const int steps = std::exchange(m_stepsAfterLast, 0);
+    const int steps = std::exchange(m_stepsPressed, 0);
     abandon();
     m_ended(steps);
 }

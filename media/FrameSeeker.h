@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameTimes.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -8,13 +10,19 @@
 
 namespace media {
 
-// The frame a search is after: the one at a stream time, or the video's
-// last, which only stepping to the end can find.
+// The frame a search is after: the one at a stream time, the video's last,
+// which only stepping to the end can find, or one counted in frames from a
+// picture's own time (Step and Back), however unevenly the frames lie.
 struct FrameAt {
     qint64 streamNs = 0;
 };
 struct LastFrame {};
-using FrameTarget = std::variant<FrameAt, LastFrame>;
+struct FramesFrom {
+    qint64 pictureNs = 0;
+    // After the picture; before it when negative.
+    int frames = 0;
+};
+using FrameTarget = std::variant<FrameAt, LastFrame, FramesFrom>;
 
 // What a frame search asks of a paused pipeline and its video sink. Every
 // seek and restart begins a new generation: what the pipeline posted before
@@ -53,26 +61,30 @@ public:
 // (MPEG program streams above all) still find the key frame before it; from
 // there the video is decoded forward a frame at a time until the frame at
 // the target shows. The last frame is found by stepping until the stream
-// ends. Driven by the pipeline's events on the interface thread.
+// ends; the frame before a picture by decoding up to that picture, which
+// tells its predecessor's time, and then seeking that. Driven by the
+// pipeline's events on the interface thread.
 class FrameSeeker final {
 public:
     // ended: the search is over, with the picture shown where it came to
-    // rest; steps: Step and Back pressed meanwhile for the frames after the
-    // last, still to be taken.
+    // rest; steps: Step and Back pressed meanwhile, still to be taken from
+    // there.
     using Ended = std::function<void(int steps)>;
     FrameSeeker(FramePipeline& pipeline, Ended ended);
 
     // Positions count from the first picture's stream time.
     void setFirstFrame(qint64 streamNs) { m_firstFrameNs = streamNs; }
+    // Another file: what was learnt of the frames' times no longer holds.
+    void forgetFrames() { m_times.forget(); }
     // Seeks to a key frame before the target and decodes forward; a search
     // under way takes up the new target where it stands. False when the
     // pipeline refuses the seek: no search is then under way.
-    bool seek(const FrameTarget& target, int stepsAfterLast = 0);
-    // The next frames are the next decoded: steps on from the picture shown.
-    void stepTo(qint64 streamNs);
-    // Step and Back pressed while the last frame is sought are taken once
-    // it is found.
-    void addStepsAfterLast(int frames) { m_stepsAfterLast += frames; }
+    bool seek(const FrameTarget& target, int stepsPressed = 0);
+    // Step (frames > 0) and Back from the picture shown, the pipeline
+    // paused there: forward, the next frames are the next decoded, without
+    // a seek. Presses while a search is under way are taken once it ends,
+    // from where it came to rest. False when the pipeline refuses.
+    bool step(int frames);
     // Forgets the search, and with it what it waits for.
     void abandon();
 
@@ -120,7 +132,14 @@ private:
     bool startSearch();
     bool searchFurtherBack();
     bool seekKeyFrameBefore(qint64 streamNs);
+    // Searches for the frame at a time known to be a picture's own.
+    bool seekPicture(qint64 pictureNs);
+    // Adds the picture to the run of pictures decoded one after another;
+    // a landing begins a new run.
+    void takeInPicture(const FramePipeline::Picture& picture, bool landed, bool fresh);
     void advance(bool streamEnded);
+    void countFrames(const FramesFrom& target, bool streamEnded);
+    bool stepOnce();
     void end();
 
     FramePipeline& m_pipeline;
@@ -134,7 +153,10 @@ private:
     // Another frame was asked for while the search was under way.
     bool m_retargeted = false;
     bool m_retried = false;
-    int m_stepsAfterLast = 0;
+    int m_stepsPressed = 0;
+    FrameTimes m_times;
+    // The count of the last picture taken into the run.
+    quint64 m_picturesTaken = 0;
     QTimer m_watchdog;
 };
 

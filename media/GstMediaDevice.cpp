@@ -126,6 +126,7 @@ void GstMediaDevice::load(const QString& file)
     if (m_seeker) {
         m_seeker->abandon();
         m_seeker->setFirstFrame(0);
+        m_seeker->forgetFrames();
     }
     m_stepsAfterEnd = 0;
     m_playedSinceLoad = false;
@@ -244,12 +245,12 @@ void GstMediaDevice::seekExactly(qint64 milliseconds)
     }
 }
 
-void GstMediaDevice::seekToFrame(const FrameTarget& target, int stepsAfterLast)
+void GstMediaDevice::seekToFrame(const FrameTarget& target, int stepsPressed)
 {
     // Only the frame sought shows, not those decoded on the way to it.
     m_video->holdPictures(true);
     m_atEnd = false;
-    if (!m_seeker->seek(target, stepsAfterLast)) {
+    if (!m_seeker->seek(target, stepsPressed)) {
         m_seekingTo.reset();
         throw AppError(ErrorCode::DeviceIoError, m_path);
     }
@@ -257,14 +258,14 @@ void GstMediaDevice::seekToFrame(const FrameTarget& target, int stepsAfterLast)
 
 bool GstMediaDevice::searching() const { return m_seeker && m_seeker->isSearching(); }
 
-void GstMediaDevice::searchEnded(int stepsAfterLast)
+void GstMediaDevice::searchEnded(int stepsPressed)
 {
-    if (stepsAfterLast != 0) {
-        // Pressed while the last frame was sought. A step that cannot be
-        // sought leaves the picture where it is, as the press came long
-        // since.
+    if (stepsPressed != 0) {
+        // Pressed while the frame was sought: counted from the one found. A
+        // step that cannot be sought leaves the picture where it is, as the
+        // press came long since.
         try {
-            stepFrames(stepsAfterLast);
+            stepFrames(stepsPressed);
             return;
         } catch (const AppError&) {
         }
@@ -291,17 +292,9 @@ void GstMediaDevice::stepFrames(int frames)
         setPipelineState(GST_STATE_PAUSED);
         setMode(MediaMode::Paused);
     }
-    // Frames are counted from the first, so a step lands on a frame
-    // however the position was reached.
-    // Presses that come faster than the frames count from the frame still
-    // being sought; from the last one once it is found.
     if (frames > 0 && m_atEnd && !searching()) {
         // Played to its end, the video shows its last frame: no step
         // goes further (and the pipeline, at its end, would not answer).
-        return;
-    }
-    if (m_seeker->isSeekingLast()) {
-        m_seeker->addStepsAfterLast(frames);
         return;
     }
     const bool endPending = m_pendingSeek && std::holds_alternative<SongEnd>(*m_pendingSeek);
@@ -309,26 +302,31 @@ void GstMediaDevice::stepFrames(int frames)
         m_stepsAfterEnd += frames;
         return;
     }
-    const qint64 frame = m_video->frameDuration();
-    qint64 from = m_video->hasDelivered() ? m_video->deliveredTime() - m_firstFrameNs : position() * nsPerMs;
-    if (const auto& target = m_seeker->target())
-        from = std::get<FrameAt>(*target).streamNs - m_firstFrameNs;
-    else if (!m_ready && m_pendingSeek)
-        from = std::get<qint64>(*m_pendingSeek) * nsPerMs;
-    const qint64 index = qMax<qint64>(0, (from + frame / 2) / frame + frames);
     m_video->present();
+    const qint64 frame = m_video->frameDuration();
     if (!m_ready) {
-        // Still starting: the frame is sought once the stream is ready.
-        seekExactly(index * frame / nsPerMs);
+        // Still starting, with no picture to count from: the frame is
+        // sought by its place once the stream is ready.
+        const qint64 from = m_pendingSeek ? std::get<qint64>(*m_pendingSeek) * nsPerMs : position() * nsPerMs;
+        seekExactly(qMax<qint64>(0, (from + frame / 2) / frame + frames) * frame / nsPerMs);
         return;
     }
-    m_seekingTo = index * frame / nsPerMs;
-    if (frames == 1 && !wasPlaying && !searching() && m_video->hasDelivered()) {
-        // The next frame is the next one decoded: no seek.
-        m_seeker->stepTo(m_firstFrameNs + index * frame);
-        return;
+    // Where the device will stand, as far as can be told before the frame
+    // is found: frames lie unevenly in a phone's video.
+    const qint64 from = m_seekingTo ? *m_seekingTo : position();
+    m_seekingTo = qMax<qint64>(0, from + frames * frame / nsPerMs);
+    m_atEnd = false;
+    // Only the frame sought shows, not those decoded on the way to it.
+    m_video->holdPictures(true);
+    // Frames count from the picture shown; a playing pipeline has decoded
+    // ahead of it, so the frames are sought from there.
+    const bool counted = wasPlaying && !searching() && m_video->hasDelivered()
+                             ? m_seeker->seek(FramesFrom{m_video->deliveredTime(), frames})
+                             : m_seeker->step(frames);
+    if (!counted) {
+        m_seekingTo.reset();
+        throw AppError(ErrorCode::DeviceIoError, m_path);
     }
-    seekToFrame(FrameAt{m_firstFrameNs + index * frame});
 }
 
 void GstMediaDevice::send(MediaCommand command)

@@ -61,8 +61,8 @@ private:
     void setMode(MediaMode mode);
     void seekExactly(qint64 milliseconds);
     void stepFrames(int frames);
-    void seekToFrame(const FrameTarget& target, int stepsAfterLast = 0);
-    void searchEnded(int stepsAfterLast);
+    void seekToFrame(const FrameTarget& target, int stepsPressed = 0);
+    void searchEnded(int stepsPressed);
     bool searching() const;
     // Where a seek or a step ends: Play waiting for it goes ahead.
     void settle();

@@ -1,6 +1,7 @@
 #include "MediaSamples.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QElapsedTimer>
 
@@ -134,10 +135,13 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
     } else if (kind == QLatin1String("vob")) {
         encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-q:v"),
                                QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("vob")};
-    } else if (kind == QLatin1String("mp4")) {
+    } else if (kind == QLatin1String("mp4") || kind == QLatin1String("vfr")) {
         encoding = QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                                QStringLiteral("yuv420p"), QStringLiteral("-crf"), QStringLiteral("10"),
                                QStringLiteral("-f"), QStringLiteral("mp4")};
+        if (kind == QLatin1String("vfr"))
+            encoding << QStringLiteral("-vf") << QStringLiteral("select='not(between(mod(n\\,5)\\,1\\,2))'")
+                     << QStringLiteral("-vsync") << QStringLiteral("vfr");
     } else if (kind == QLatin1String("dvd")) {
         // As a DVD holds it: PAL MPEG-2 with B-frames, and its sound.
         size = QStringLiteral("720x576");

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -32,12 +33,15 @@ bool makeMpeg(const QString& path, QString* why);
 // Frames (two seconds' worth unless told) at 25 a second, 320 x 240, muxed by ffmpeg as other
 // programs mux them ("mpeg": an MPEG-1 system stream; "vob": an MPEG-2
 // program stream; "dvd": the same at 720 x 576 with B-frames and sound, as
-// a DVD holds it; "xvid": MPEG-4 Part 2 in AVI, tagged XVID). Each frame
+// a DVD holds it; "xvid": MPEG-4 Part 2 in AVI, tagged XVID; "mp4": H.264
+// in MP4; "vfr": the same at a variable rate, as a phone records, keeping
+// of every five frames the first, fourth and fifth). Each frame
 // shows its own number in binary: eight columns, an eighth of the width
 // each, white for a one, the lowest bit at the left.
 bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, int frames = 50);
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
+
 
 // A standard MIDI file of six seconds: four dotted half notes at 120 beats
 // a minute.

@@ -18,15 +18,19 @@ constexpr qint64 msNs = 1'000'000;
 // ends before the decoder finds a picture there.
 enum class NoPicture { Never, Landing, DecodeError, DecodeErrorStateSetAtOnce };
 
-// A video of pictures every 40 ms with a key frame every `gop`, played by a
-// pipeline that answers as GStreamer's does, in order, when the test lets
-// it: a seek lands on the key frame before where it was asked (or later,
-// as an MPEG program stream's clock does), hands over that picture, then
-// completes; a step hands over the next picture, or says the stream ended.
+// A video of pictures every 40 ms (or at the times given) with a key frame
+// every `gop`, played by a pipeline that answers as GStreamer's does, in
+// order, when the test lets it: a seek lands on the key frame before where
+// it was asked (or later, as an MPEG program stream's clock does), hands
+// over that picture, then completes; a step hands over the next picture, or
+// says the stream ended.
 class ScriptedVideo final : public FramePipeline {
 public:
     int frames = 250;
     int gop = 12;
+    // Each frame's stream time, for a video whose frames lie unevenly; it
+    // reports an average frame duration, as a container does.
+    QList<qint64> times;
     qint64 landsLateNs = 0;
     // Key frames from this one on give no picture when landed on.
     int picturelessFrom = std::numeric_limits<int>::max();
@@ -44,7 +48,7 @@ public:
     bool seekKeyFrameBefore(qint64 streamNs) override
     {
         seeksAsked.append(streamNs);
-        land(int((streamNs + landsLateNs) / frameNs));
+        land(frameAt(streamNs + landsLateNs));
         return true;
     }
     bool readFromStart() override
@@ -76,15 +80,24 @@ public:
         answers.push_back([this, generation] { seeker->landed(generation); });
         return Pausing::Pending;
     }
-    std::optional<qint64> durationNs() const override { return frames * frameNs; }
+    std::optional<qint64> durationNs() const override { return timeOf(frames - 1) + frameNs; }
     Picture lastPicture() const override
     {
         Picture picture;
         if (m_shown >= 0)
-            picture.streamNs = m_shown * frameNs;
+            picture.streamNs = timeOf(m_shown);
         picture.count = m_pictures;
-        picture.frameNs = frameNs;
+        picture.frameNs = times.isEmpty() ? frameNs : *durationNs() / frames;
         return picture;
+    }
+    qint64 timeOf(int frame) const { return times.isEmpty() ? frame * frameNs : times.at(frame); }
+    // The frame that shows at a stream time.
+    int frameAt(qint64 streamNs) const
+    {
+        int frame = 0;
+        while (frame + 1 < frames && timeOf(frame + 1) <= streamNs)
+            ++frame;
+        return frame;
     }
 
     int shown() const { return m_shown; }
@@ -164,6 +177,8 @@ private slots:
     void answersToAnEarlierRequestAreIgnored();
     void aSearchThatHearsNothing_data();
     void aSearchThatHearsNothing();
+    void stepAndBackVisitEveryFrameInOrder_data();
+    void stepAndBackVisitEveryFrameInOrder();
 };
 
 void TestFrameSeeker::findsTheFrameSought_data()
@@ -233,7 +248,7 @@ void TestFrameSeeker::findsTheFrameSought()
     QVERIFY(seeker.seek(targetOf(target)));
     QVERIFY(seeker.isSearching());
     if (stepsAfterLast)
-        seeker.addStepsAfterLast(stepsAfterLast);
+        QVERIFY(seeker.step(stepsAfterLast));
     if (retargetTo)
         QVERIFY(seeker.seek(targetOf(retargetTo)));
     video.answerAll();
@@ -328,6 +343,69 @@ void TestFrameSeeker::aSearchThatHearsNothing()
     QCOMPARE(video.shown(), shown);
     QCOMPARE(end.count, 1);
     QVERIFY(!seeker.isWatching());
+}
+
+void TestFrameSeeker::stepAndBackVisitEveryFrameInOrder_data()
+{
+    QTest::addColumn<QList<qint64>>("times"); // empty: every 40 ms
+    QTest::addColumn<int>("landsLateMs");
+    QTest::newRow("a constant rate") << QList<qint64>{} << 0;
+    // As a phone records: frames 20 ms apart, then 80, then 10; the
+    // average (about 37 ms) falls between any two of them.
+    QList<qint64> uneven;
+    const qint64 gapsMs[] = {20, 80, 20, 10, 70, 40, 15, 85, 33};
+    for (qint64 ns = 0, i = 0; i < 120; ns += gapsMs[i % 9] * msNs, ++i)
+        uneven.append(ns);
+    QTest::newRow("a variable rate") << uneven << 0;
+    QTest::newRow("a variable rate, seeks landing late") << uneven << 700;
+}
+
+void TestFrameSeeker::stepAndBackVisitEveryFrameInOrder()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(int, landsLateMs);
+    ScriptedVideo video;
+    video.times = times;
+    video.frames = times.isEmpty() ? 120 : int(times.size());
+    video.landsLateNs = landsLateMs * msNs;
+    int ends = 0;
+    FrameSeeker* seeker = nullptr;
+    // As the device does: presses that came during a search are taken
+    // from where it came to rest.
+    FrameSeeker searching(video, [&](int steps) {
+        ++ends;
+        if (steps)
+            QVERIFY(seeker->step(steps));
+    });
+    seeker = &searching;
+    video.seeker = seeker;
+    video.show(0);
+    const auto press = [&](std::initializer_list<int> presses, int expected, const QString& what) {
+        if (QTest::currentTestFailed())
+            return;
+        for (int frames : presses)
+            QVERIFY(seeker->step(frames));
+        video.answerAll();
+        QVERIFY2(!seeker->isSearching(), qPrintable(what + ": the search never ended"));
+        QVERIFY2(video.shown() == expected,
+                 qPrintable(QString("%1: frame %2 shows, not %3").arg(what).arg(video.shown()).arg(expected)));
+    };
+
+    for (int frame = 1; frame < video.frames; ++frame)
+        press({1}, frame, QString("Step to %1").arg(frame));
+    press({1}, video.frames - 1, "Step past the last frame");
+    for (int frame = video.frames - 2; frame >= 0; --frame)
+        press({-1}, frame, QString("Back to %1").arg(frame));
+    press({-1}, 0, "Back before the first frame");
+
+    // A fresh seek into the middle, then presses faster than the frames.
+    QVERIFY(seeker->seek(media::FrameAt{video.timeOf(60)}));
+    video.answerAll();
+    QCOMPARE(video.shown(), 60);
+    press({-1, -1, -1}, 57, "three Backs at once");
+    press({1, 1, 1, 1, 1}, 62, "five Steps at once");
+    press({-1, 1, -1}, 61, "Back, Step, Back at once");
+    QVERIFY(!seeker->isWatching());
 }
 
 QTEST_GUILESS_MAIN(TestFrameSeeker)

@@ -195,6 +195,7 @@ private slots:
     void stepsOneFrameOnOthersStreams_data();
     void stepsOneFrameOnOthersStreams();
     void aSearchShowsOnlyItsTarget();
+    void stepsThroughAPhonesUnevenFrames();
     void pressesFasterThanTheFramesCountEach_data();
     void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
@@ -681,6 +682,40 @@ void TestMedia::aSearchShowsOnlyItsTarget()
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 5, patience);
     QVERIFY2(*std::min_element(shown.begin(), shown.end()) >= 100,
              qPrintable(QString("Play showed %1").arg(QString::number(shown.first()))));
+}
+
+void TestMedia::stepsThroughAPhonesUnevenFrames()
+{
+    // Frames 0, 3, 4, 5, 8, 9, ... of a 30-a-second video: 100 ms apart,
+    // then 33, where the file reports 18 a second on average.
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("uneven.mp4");
+    QString why;
+    QVERIFY2(samples::makeNumberedVideo(clip, "vfr", &why, 60), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
+
+    const QList<int> frames{0, 3, 4, 5, 8, 9, 10, 13, 14, 15, 18};
+    QStringList went;
+    const auto press = [&](const char* command, int expected) {
+        COMMAND(control, command);
+        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
+        QVERIFY2(device, qPrintable(went.join(", ") + ": the device failed"));
+        const int shown = samples::frameNumberShown(control.videoWindow()->lastFrame());
+        went << QString("%1 -> %2").arg(command).arg(shown);
+        QVERIFY2(shown == expected, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(expected)));
+    };
+    QCOMPARE(samples::frameNumberShown(control.videoWindow()->lastFrame()), 0);
+    for (int i = 1; i < frames.size() && !QTest::currentTestFailed(); ++i)
+        press("Step", frames[i]);
+    for (int i = frames.size() - 2; i >= 0 && !QTest::currentTestFailed(); --i)
+        press("Back", frames[i]);
 }
 
 void TestMedia::pressesFasterThanTheFramesCountEach_data()
