@@ -80,6 +80,8 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         flags |= playVideo;
         m_video = std::make_unique<VideoFrames>(QFileInfo(path).fileName());
         g_object_set(playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
+        if (GstElement* upright = makeUprightFilter())
+            g_object_set(playbin, "video-filter", upright, nullptr);
         // Read from the start again, the stream is as when it was opened.
         m_frames = std::make_unique<VideoFramePipeline>(*m_pipeline, *m_video, [this] { m_playedSinceLoad = false; });
         m_seeker = std::make_unique<FrameSeeker>(

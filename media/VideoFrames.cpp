@@ -69,6 +69,17 @@ GstElement* makeVideoSink(VideoFrames* frames)
     return sink;
 }
 
+GstElement* makeUprightFilter()
+{
+    startGstreamer();
+    GstElement* flip = gst_element_factory_make("videoflip", "upright");
+    // GST_VIDEO_ORIENTATION_AUTO: as the image-orientation tag says; a
+    // picture without one passes untouched.
+    if (flip)
+        gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
+    return flip;
+}
+
 void VideoFrames::offerFrame(const QImage& frame, qint64 streamNs)
 {
     // One picture waits at most: when the interface thread falls behind,

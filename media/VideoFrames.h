@@ -76,5 +76,9 @@ private:
 // The sink a player hands its decoded pictures to: each one, the preroll
 // included, reaches the frames' thread.
 GstElement* makeVideoSink(VideoFrames* frames);
+// What turns the pictures upright as their stream's orientation tag says:
+// a phone tags the video it records holding the phone upright as turned,
+// not the pictures themselves. Null when GStreamer has no videoflip.
+GstElement* makeUprightFilter();
 
 } // namespace media

@@ -15,14 +15,26 @@ VideoWindow::VideoWindow(VideoFrames& frames) : m_frames(frames), m_centring(new
     resize(160, 120);
     connect(&frames, &VideoFrames::show, this, &VideoWindow::showFrame);
     connect(&frames, &VideoFrames::presented, this, &QWidget::show);
+    // Guessed from the last window's frame until this one has its own.
+    m_centring->onFramed([this] { fitPicture(m_frame.size()); });
+}
+
+void VideoWindow::fitPicture(QSize picture)
+{
+    // At the video's own size, unless that is larger than the screen: then
+    // smaller, keeping its shape, so that the whole picture and the title
+    // bar show.
+    const QSize fitted = platform::fittingClientSize(picture, m_centring->frame());
+    if (picture.isEmpty() || fitted == size())
+        return;
+    setFixedSize(fitted);
+    m_centring->centreAgain();
 }
 
 void VideoWindow::showFrame(const QImage& frame, qint64 streamNs)
 {
-    if (frame.size() != m_frame.size()) {
-        setFixedSize(frame.size());
-        m_centring->centreAgain();
-    }
+    if (frame.size() != m_frame.size())
+        fitPicture(frame.size());
     m_frame = frame;
     m_shownNs = streamNs;
     ++m_framesShown;
@@ -33,10 +45,14 @@ void VideoWindow::showFrame(const QImage& frame, qint64 streamNs)
 void VideoWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_frame.isNull())
+    if (m_frame.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    else
+    } else if (m_frame.size() == size()) {
         painter.drawImage(0, 0, m_frame);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_frame);
+    }
 }
 
 void VideoWindow::closeEvent(QCloseEvent* event)

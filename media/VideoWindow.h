@@ -13,7 +13,7 @@ namespace media {
 
 // The window a video plays in: a top-level window of its own, titled with
 // the file's name and sized to the video, as the system's default video
-// window was. Closing it only hides it.
+// window was, or smaller to fit the screen. Closing it only hides it.
 class VideoWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
     explicit VideoWindow(VideoFrames& frames);
 
     int framesShown() const { return m_framesShown; }
+    // The picture shown, at the video's own size.
     QImage lastFrame() const { return m_frame; }
     // The stream time of the picture the window shows: once it equals
     // deliveredTime(), the sink's last picture is on the screen.
@@ -37,6 +38,7 @@ protected:
 
 private:
     void showFrame(const QImage& frame, qint64 streamNs);
+    void fitPicture(QSize picture);
 
     VideoFrames& m_frames;
     QImage m_frame;

@@ -18,6 +18,20 @@ QPoint centredFramePosition(QSize client, const QMargins& frame)
     return outer.topLeft();
 }
 
+QSize fittingClientSize(QSize client, const QMargins& frame, QSize freeArea)
+{
+    const QSize room = freeArea.shrunkBy(frame);
+    if (client.isEmpty() || room.isEmpty() || (client.width() <= room.width() && client.height() <= room.height()))
+        return client;
+    return client.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QSize fittingClientSize(QSize client, const QMargins& frame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? fittingClientSize(client, frame, screen->availableGeometry().size()) : client;
+}
+
 // The frame the window manager drew round the last window it framed: the
 // next window is placed with it from the start instead of moving once framed.
 QMargins& lastKnownFrame()
@@ -35,6 +49,13 @@ void ScreenCentring::centreAgain()
 {
     if (m_placed)
         centre(m_centredWithFrame ? lastKnownFrame() : QMargins());
+}
+
+QMargins ScreenCentring::frame() const
+{
+    const QWindow* handle = m_window.windowHandle();
+    const QMargins own = m_exposed && handle ? handle->frameMargins() : QMargins();
+    return own.isNull() ? lastKnownFrame() : own;
 }
 
 void ScreenCentring::centre(const QMargins& frame)
@@ -90,6 +111,8 @@ bool ScreenCentring::eventFilter(QObject* watched, QEvent* event)
             if (!guessed || !standsCentred(frame))
                 centre(frame);
         }
+        if (m_framed)
+            m_framed();
         QTimer::singleShot(1000, this, [this] { m_settling = false; });
     }
     return false;

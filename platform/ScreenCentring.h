@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -12,6 +14,11 @@ namespace platform {
 // Where a window's frame goes so that the window, frame and title bar
 // included, stands in the middle of the primary screen's free area.
 QPoint centredFramePosition(QSize client, const QMargins& frame);
+// The client size a window of that aspect takes so that, frame included, it
+// fits within the free area: its own size when it fits, else scaled down.
+QSize fittingClientSize(QSize client, const QMargins& frame, QSize freeArea);
+// The same on the primary screen's free area.
+QSize fittingClientSize(QSize client, const QMargins& frame);
 
 // Puts a top-level window in the middle of the screen, frame and title bar
 // included, when it is first shown: with the frame the window manager drew
@@ -25,6 +32,12 @@ public:
     // Again, at the window's size now (a video window once it knows its
     // video's size).
     void centreAgain();
+    // The frame the window has, or will most likely have: that of the last
+    // window framed, until the window manager has framed this one.
+    QMargins frame() const;
+    // Called once the window manager has framed the window, when its frame
+    // is known for sure.
+    void onFramed(std::function<void()> framed) { m_framed = std::move(framed); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +54,7 @@ private:
     // the window: its first move after the exposure, or a second later.
     bool m_settling = false;
     bool m_exposed = false;
+    std::function<void()> m_framed;
 };
 
 } // namespace platform

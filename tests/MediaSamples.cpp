@@ -165,6 +165,30 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
     return runFfmpeg(inputs + encoding, path, why);
 }
 
+bool makeMarkedClip(const QString& path, QSize size, int turnedDegrees, QString* why)
+{
+    const QString picture = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QString mark = QStringLiteral("%1x%2").arg(size.width() / 4).arg(size.height() / 3);
+    const QString encoded = turnedDegrees ? path + QStringLiteral(".upright.mp4") : path;
+    const bool made = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("color=red:s=%1:d=1:r=25").arg(picture), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("color=blue:s=%1:d=1:r=25").arg(mark),
+                                 QStringLiteral("-filter_complex"), QStringLiteral("[0][1]overlay=0:0"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                encoded, why);
+    if (!made || !turnedDegrees)
+        return made;
+    // This ffmpeg writes the turn into the display matrix only when it
+    // copies the stream as it is.
+    const bool tagged = runFfmpeg({QStringLiteral("-i"), encoded, QStringLiteral("-c"), QStringLiteral("copy"),
+                                   QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(turnedDegrees)},
+                                  path, why);
+    QFile::remove(encoded);
+    return tagged;
+}
+
 int frameNumberShown(const QImage& frame)
 {
     if (frame.width() < 8 || frame.height() < 2)

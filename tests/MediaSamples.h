@@ -42,6 +42,11 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
 
+// A second of H.264 video in MP4 at the size given: red, with a blue mark
+// in its top left corner a quarter of the width and a third of the height.
+// Tagged, as a phone tags a video recorded upright, to be shown turned by
+// the given degrees anticlockwise (0: no tag).
+bool makeMarkedClip(const QString& path, QSize size, int turnedDegrees, QString* why);
 
 // A standard MIDI file of six seconds: four dotted half notes at 120 beats
 // a minute.

@@ -293,7 +293,8 @@ private slots:
     void everyTabStopShowsTheFocus_data();
     void everyTabStopShowsTheFocus();
     void aStartPrintsOnlyTheProgramsOwnLines();
-    void theVideoWindowStandsCentredAtItsVideosSize();
+    void theVideoWindowStandsCentredUprightAndWhole_data();
+    void theVideoWindowStandsCentredUprightAndWhole();
     void nothingOutlivesTheProgramWithoutASessionBus();
     void mainWindowIsMadeOnceAndMappedOnce_data();
     void mainWindowIsMadeOnceAndMappedOnce();
@@ -546,12 +547,31 @@ void TestOnScreen::everyTabStopShowsTheFocus()
     QVERIFY2(unseen.isEmpty(), qPrintable("no focus shows on " + unseen.join(", ") + " of " + seen.join(", ")));
 }
 
-void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
+void TestOnScreen::theVideoWindowStandsCentredUprightAndWhole_data()
 {
+    // The clip (an AVI, or a red MP4 of that size with a blue mark in its
+    // top left corner, turned as tagged), and the window's size; empty:
+    // the largest of the video's shape that fits the 1280x1024 screen.
+    QTest::addColumn<QSize>("video");
+    QTest::addColumn<int>("turned");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("an AVI at its own size") << QSize() << 0 << QSize(320, 240);
+    // Tagged as turned a quarter anticlockwise: upright, the mark stands
+    // at the bottom left.
+    QTest::newRow("a phone's upright clip") << QSize(160, 96) << 90 << QSize(96, 160);
+    QTest::newRow("1080p on a smaller screen") << QSize(1920, 1080) << 0 << QSize();
+}
+
+void TestOnScreen::theVideoWindowStandsCentredUprightAndWhole()
+{
+    QFETCH(QSize, video);
+    QFETCH(int, turned);
+    QFETCH(QSize, window);
     QTemporaryDir folder;
-    const QString clip = folder.filePath("clip.avi");
+    const QString clip = folder.filePath(video.isEmpty() ? "clip.avi" : "clip.mp4");
     QString why;
-    QVERIFY2(samples::makeAvi(clip, &why), qPrintable(why));
+    QVERIFY2(video.isEmpty() ? samples::makeAvi(clip, &why) : samples::makeMarkedClip(clip, video, turned, &why),
+             qPrintable(why));
     QWidget host;
     media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
     control.setFileName(clip);
@@ -561,11 +581,36 @@ void TestOnScreen::theVideoWindowStandsCentredAtItsVideosSize()
     QTRY_VERIFY_WITH_TIMEOUT(!device || device->isReady(), 30000);
     QVERIFY2(device, "the device opens the clip");
     control.setCommand("Play");
-    media::VideoWindow* window = control.videoWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(320, 240), 30000);
-    const QRect outer = framedAndCentred(window);
+    media::VideoWindow* shown = control.videoWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->lastFrame().isNull(), 30000);
+    const QRect outer = framedAndCentred(shown);
     QVERIFY2(std::abs(offCentre(outer).x()) <= 1 && std::abs(offCentre(outer).y()) <= 1, qPrintable(describe(outer)));
+    if (!window.isEmpty()) {
+        QCOMPARE(shown->size(), window);
+    } else {
+        // Smaller, of the video's shape, and whole on the screen, title bar
+        // and frame included.
+        const QSize size = shown->size();
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(outer), qPrintable(describe(outer)));
+        QVERIFY2(size.width() < video.width() && std::abs(size.width() * video.height() - size.height() * video.width()) <=
+                                                     video.width(),
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    }
+    if (video.isEmpty())
+        return;
+    // The picture on the screen, upright: the mark in the corner it belongs
+    // in, the rest red.
+    QTRY_VERIFY_WITH_TIMEOUT(shown->framesShown() > 1, 30000);
+    const QImage screen = onScreen(shown);
+    const QPoint inset(4, 4);
+    const QPoint mark = turned ? QPoint(inset.x(), screen.height() - inset.y()) : inset;
+    const QPoint away(screen.width() - inset.x(), turned ? inset.y() : screen.height() - inset.y());
+    const auto colour = [&](QPoint at) { return QColor(screen.pixel(at)).name(); };
+    QVERIFY2(QColor(screen.pixel(mark)).blue() > 200 && QColor(screen.pixel(mark)).red() < 60,
+             qPrintable("the mark's corner shows " + colour(mark)));
+    QVERIFY2(QColor(screen.pixel(away)).red() > 200 && QColor(screen.pixel(away)).blue() < 60,
+             qPrintable("the far corner shows " + colour(away)));
 }
 
 // The program as a user starts it, in a session of its own (a home and a
