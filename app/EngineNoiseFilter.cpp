@@ -1,5 +1,7 @@
 #include "EngineNoiseFilter.h"
 
+#include "platform/FullWrite.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,18 +17,8 @@ namespace {
 
 const char noise[] = "Fontconfig error: Cannot load default config file";
 
-void writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= size_t(written);
-    }
-}
+// What cannot be written to the terminal is lost: there is nobody to tell.
+void writeAll(int fd, const char* data, size_t size) { (void)platform::writeFully(fd, data, size); }
 
 // Passes lines from the pipe to standard error until every writer is gone.
 // A line still unfinished after a tenth of a second goes on as it is.

@@ -4,6 +4,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FullWrite.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -63,12 +64,8 @@ void copyData(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 lengt
         const ssize_t got = ::pread(from, buffer.data(), size_t(qMin(length, bufferSize)), fromOffset);
         if (got <= 0)
             throw got == 0 ? AppError(ErrorCode::DeviceIoError, {}) : AppError::fromErrno(errno, {});
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::pwrite(to, buffer.data() + written, size_t(got - written), toOffset + written);
-            if (put < 0)
-                throw AppError::fromErrno(errno, {});
-            written += put;
-        }
+        if (const int error = platform::writeFullyAt(to, buffer.data(), size_t(got), toOffset))
+            throw AppError::fromErrno(error, {});
         fromOffset += got;
         toOffset += got;
         length -= got;
@@ -122,8 +119,8 @@ void writeLittleEndian32(int fd, qint64 offset, quint32 value)
 {
     char raw[4];
     qToLittleEndian(value, raw);
-    if (::pwrite(fd, raw, 4, offset) != 4)
-        throw AppError::fromErrno(errno ? errno : EIO, {});
+    if (const int error = platform::writeFullyAt(fd, raw, 4, offset))
+        throw AppError::fromErrno(error, {});
 }
 
 

@@ -4,6 +4,7 @@
 #include "FileDescriptor.h"
 #include "FolderBeneath.h"
 #include "FolderTree.h"
+#include "FullWrite.h"
 #include "WindowsHost.h"
 
 #include <QDir>
@@ -143,17 +144,8 @@ private:
 
 void writeAll(int fd, const char* data, ssize_t size, const QString& target)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            throw AppError::fromErrno(errno, target);
-        if (written == 0)
-            throw AppError(ErrorCode::DiskFull, target);
-        data += written;
-        size -= written;
-    }
+    if (const int error = writeFully(fd, data, static_cast<size_t>(size)))
+        throw AppError::fromErrno(error, target);
 }
 
 // Copies the open source into the pending file; returns the bytes copied.
