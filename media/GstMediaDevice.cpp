@@ -96,7 +96,7 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
     m_pipeline->onMessage([this](GstMessage* message, quint64 generation) {
         fromEventLoop([&] { handleMessage(message, generation); });
     });
-    connect(&m_takes, &TakeSession::full, this, [this] {
+    connect(&m_takes, &TakeSession::ended, this, [this] {
         fromEventLoop([this] {
             if (m_mode == MediaMode::Recording)
                 send(MediaCommand::Stop);
@@ -112,6 +112,7 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
                 setPipelineState(GST_STATE_PLAYING);
         });
     });
+    connect(&m_takes, &TakeSession::broke, this, [this](const QString& why) { fail(why); });
     load(path);
 }
 
@@ -215,6 +216,8 @@ qint64 GstMediaDevice::position() const
     const auto ns = m_pipeline->positionNs();
     return ns ? qMax<qint64>(0, *ns - m_firstFrameNs) / nsPerMs : 0;
 }
+
+bool GstMediaDevice::hasUnreadMessages() const { return m_pipeline->hasUnreadMessages(); }
 
 qint64 GstMediaDevice::length() const
 {
@@ -472,11 +475,16 @@ void GstMediaDevice::takeKept(const QString& workingCopy, const SongPosition& po
 void GstMediaDevice::fromEventLoop(const std::function<void()>& step)
 {
     // Nobody waits there for the device's errors, and one that escaped
-    // would end the program: a step the device cannot take fails it.
+    // would end the program: a step the device cannot take fails it, and
+    // so does running out of memory for it.
     try {
         step();
     } catch (const AppError& error) {
         fail(error.reportText());
+    } catch (const std::exception& error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        fail(QStringLiteral("An unexpected error."));
     }
 }
 

@@ -44,6 +44,8 @@ public:
     bool isReady() const { return m_ready; }
     // GStreamer's account of the error that made the device fail, if one did.
     QString failure() const { return m_failure; }
+    // Whether its pipeline's bus holds messages nobody read.
+    bool hasUnreadMessages() const;
     // Ready, no seek under way and no take being kept: the position is
     // where it will stay.
     bool isSettled() const { return m_ready && !m_seekingTo && !m_takes.isKeeping(); }

@@ -136,6 +136,11 @@ bool GstPipeline::stepReachedEnd(GstMessage* message)
 
 int GstPipeline::onBusMessage(void*, GstMessage* message, void* self)
 {
+    // Every message is read here, and the bus keeps none: left on its
+    // queue, the tags, QoS reports and state changes of a long play would
+    // pile up, each holding the element that posted it. A message dropped
+    // by this handler is its to release.
+    std::shared_ptr<GstMessage> held(message, [](GstMessage* m) { gst_mini_object_unref(GST_MINI_OBJECT_CAST(m)); });
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
@@ -144,8 +149,6 @@ int GstPipeline::onBusMessage(void*, GstMessage* message, void* self)
         auto* pipeline = static_cast<GstPipeline*>(self);
         // Handled on the interface thread; a message still on its way when
         // the pipeline goes is dropped with its event, and so released.
-        GstMessage* kept = GST_MESSAGE_CAST(gst_mini_object_ref(GST_MINI_OBJECT_CAST(message)));
-        std::shared_ptr<GstMessage> held(kept, [](GstMessage* m) { gst_mini_object_unref(GST_MINI_OBJECT_CAST(m)); });
         const quint64 generation = pipeline->m_generation;
         QMetaObject::invokeMethod(
             pipeline, [pipeline, held, generation] { pipeline->deliver(held.get(), generation); },
@@ -155,25 +158,21 @@ int GstPipeline::onBusMessage(void*, GstMessage* message, void* self)
     default:
         break;
     }
-    // Passed on to the bus's queue, which the interface thread empties:
-    // messages dropped here are never freed by this GStreamer, and they
-    // hold the whole pipeline.
-    return GST_BUS_PASS;
+    return GST_BUS_DROP;
 }
 
 void GstPipeline::deliver(GstMessage* message, quint64 generation)
 {
-    discardQueuedMessages();
     if (m_handler)
         m_handler(message, generation);
 }
 
-void GstPipeline::discardQueuedMessages()
+bool GstPipeline::hasUnreadMessages() const
 {
     GstBus* bus = gst_element_get_bus(m_playbin);
-    while (GstMessage* queued = gst_bus_pop(bus))
-        gst_mini_object_unref(GST_MINI_OBJECT_CAST(queued));
+    const bool pending = gst_bus_have_pending(bus);
     gst_object_unref(bus);
+    return pending;
 }
 
 } // namespace media

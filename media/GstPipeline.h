@@ -16,7 +16,7 @@ namespace media {
 // generation, and each message comes with the generation it was posted
 // under: one posted before the latest request is no answer to it.
 // Messages are handled on the thread the pipeline lives in; those still on
-// their way when it goes are dropped.
+// their way when it goes are dropped, and the bus keeps none.
 class GstPipeline final : public QObject {
     Q_OBJECT
 public:
@@ -66,11 +66,12 @@ public:
     static Error errorOf(GstMessage* message);
     // Whether a step's answer says that the stream ended before it.
     static bool stepReachedEnd(GstMessage* message);
+    // Whether messages wait on the bus, unread: none should, ever.
+    bool hasUnreadMessages() const;
 
 private:
     static int onBusMessage(void* bus, GstMessage* message, void* self);
     void deliver(GstMessage* message, quint64 generation);
-    void discardQueuedMessages();
 
     GstElement* m_playbin = nullptr;
     MessageHandler m_handler;

@@ -3,6 +3,7 @@
 #include "GstRuntime.h"
 
 #include "platform/AppError.h"
+#include "platform/FullWrite.h"
 
 #include <QFile>
 
@@ -16,12 +17,13 @@ using platform::AppError;
 using platform::ErrorCode;
 
 void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 mostBytes,
-                         std::function<void()> whenFull)
+                         std::function<void()> whenEnded)
 {
     startGstreamer();
     m_mostBytes = mostBytes;
-    m_whenFull = std::move(whenFull);
+    m_whenEnded = std::move(whenEnded);
     m_full = false;
+    m_ended = false;
     m_started = std::chrono::steady_clock::now();
     m_heardFirst = false;
     m_silence = format.bitsPerSample == 8 ? 0x80 : 0;
@@ -56,6 +58,9 @@ void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 m
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     gst_object_unref(sink);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&TakeRecorder::onBusMessage), this, nullptr);
+    gst_object_unref(bus);
     m_byteRate = format.byteRate();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stop();
@@ -68,6 +73,9 @@ bool TakeRecorder::stop()
     // Once the pipeline is down, its thread writes no more.
     if (m_pipeline) {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(m_pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }
@@ -75,19 +83,30 @@ bool TakeRecorder::stop()
     return closed && !m_writeFailed;
 }
 
+void TakeRecorder::endByItself()
+{
+    if (!m_ended.exchange(true) && m_whenEnded)
+        m_whenEnded();
+}
+
+int TakeRecorder::onBusMessage(void*, void* message, void* self)
+{
+    // A microphone that goes away (its stream killed, its device
+    // unplugged) says so here, as an error or the stream's end: the take
+    // ends as if Stop were pressed. The bus keeps no message.
+    auto* posted = static_cast<GstMessage*>(message);
+    const GstMessageType type = GST_MESSAGE_TYPE(posted);
+    if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
+        static_cast<TakeRecorder*>(self)->endByItself();
+    gst_mini_object_unref(GST_MINI_OBJECT_CAST(posted));
+    return GST_BUS_DROP;
+}
+
 qint64 TakeRecorder::recordedMs() const { return m_byteRate > 0 ? m_recorded * 1000 / m_byteRate : 0; }
 
 bool TakeRecorder::write(const char* data, qint64 size)
 {
-    for (qint64 written = 0; written < size;) {
-        const ssize_t put = ::write(m_file.get(), data + written, size_t(size - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        written += put;
-    }
-    return true;
+    return platform::writeFully(m_file.get(), data, size_t(size)) == 0;
 }
 
 // A microphone's stream can start well after Record: the take lasts as long
@@ -127,8 +146,8 @@ void TakeRecorder::keep(GstSample* sample)
             m_writeFailed = true;
         m_recorded += size;
         gst_buffer_unmap(buffer, &map);
-        if (m_recorded >= m_mostBytes && !m_full.exchange(true) && m_whenFull)
-            m_whenFull();
+        if (m_recorded >= m_mostBytes && !m_full.exchange(true))
+            endByItself();
     }
     gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
 }

@@ -26,17 +26,20 @@ public:
     ~TakeRecorder() { stop(); }
 
     // Starts recording at once into the file (made anew), at most
-    // mostBytes of it; then recording ends, and whenFull is called once,
-    // from GStreamer's thread. Throws AppError when the file cannot be made
-    // (path file access error) or there is no microphone to record from
-    // (device unavailable).
-    void start(const WaveLayout& format, const QString& file, qint64 mostBytes, std::function<void()> whenFull);
+    // mostBytes of it. Recording ends there, or when the microphone goes
+    // away, and whenEnded is called once, from GStreamer's thread; what was
+    // recorded stays. Throws AppError when the file cannot be made (path
+    // file access error) or there is no microphone to record from (device
+    // unavailable).
+    void start(const WaveLayout& format, const QString& file, qint64 mostBytes, std::function<void()> whenEnded);
     // Ends the take; false when some of it could not be written.
     bool stop();
     qint64 recordedMs() const;
 
 private:
     void keep(GstSample* sample);
+    static int onBusMessage(void* bus, void* message, void* self);
+    void endByItself();
     bool write(const char* data, qint64 size);
     void fillTheWaitForTheFirstSamples(qint64 firstBufferBytes);
 
@@ -45,6 +48,7 @@ private:
     std::atomic<qint64> m_recorded{0};
     std::atomic<bool> m_writeFailed{false};
     std::atomic<bool> m_full{false};
+    std::atomic<bool> m_ended{false};
     // When Record was pressed, and whether the first samples have come.
     std::chrono::steady_clock::time_point m_started;
     bool m_heardFirst = false;
@@ -52,7 +56,7 @@ private:
     int m_blockAlign = 1;
     qint64 m_byteRate = 0;
     qint64 m_mostBytes = 0;
-    std::function<void()> m_whenFull;
+    std::function<void()> m_whenEnded;
 };
 
 } // namespace media

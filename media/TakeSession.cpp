@@ -42,9 +42,9 @@ void TakeSession::record(const QString& song, qint64 positionMs)
         m_workFolder = WorkFolder::make();
     auto recorder = std::make_unique<TakeRecorder>();
     // From GStreamer's thread.
-    const auto whenFull = [this] { QMetaObject::invokeMethod(this, &TakeSession::full, Qt::QueuedConnection); };
+    const auto whenEnded = [this] { QMetaObject::invokeMethod(this, &TakeSession::ended, Qt::QueuedConnection); };
     try {
-        recorder->start(format, takeFile(), roomForTake(format), whenFull);
+        recorder->start(format, takeFile(), roomForTake(format), whenEnded);
     } catch (const AppError&) {
         // No microphone: the empty take file goes at once.
         recorder.reset();
@@ -103,6 +103,10 @@ void TakeSession::startSplice()
     m_cancelSplice = false;
     m_splicer = std::thread([this, splice, workingCopy] {
         std::optional<qint64> afterTake;
+        // Whatever stops the splice loses the take and leaves the song as
+        // it was. What the files say (a full disk, a folder gone) leaves
+        // the device as it was too; anything else (no memory) fails it.
+        QString why;
         try {
             afterTake = spliceTake(splice, m_cancelSplice);
             // In the old copy's place at once: whoever reads it has the old
@@ -110,24 +114,34 @@ void TakeSession::startSplice()
             if (::rename(QFile::encodeName(splice.target).constData(), QFile::encodeName(workingCopy).constData()) != 0)
                 afterTake.reset();
         } catch (const AppError&) {
+            afterTake.reset();
+        } catch (const std::exception& error) {
+            why = QString::fromLocal8Bit(error.what());
+            afterTake.reset();
+        } catch (...) {
+            why = QStringLiteral("An unexpected error.");
+            afterTake.reset();
         }
         QFile::remove(splice.take);
         if (!afterTake)
             QFile::remove(splice.target);
         QMetaObject::invokeMethod(
-            this, [this, workingCopy, afterTake] { finishSplice(workingCopy, afterTake); }, Qt::QueuedConnection);
+            this, [this, workingCopy, afterTake, why] { finishSplice(workingCopy, afterTake, why); },
+            Qt::QueuedConnection);
     });
 }
 
-void TakeSession::finishSplice(const QString& workingCopy, std::optional<qint64> afterTake)
+void TakeSession::finishSplice(const QString& workingCopy, std::optional<qint64> afterTake, const QString& why)
 {
     m_splicer.join();
     m_keeping = false;
     const bool play = std::exchange(m_playWhenKept, false);
     if (afterTake)
         emit kept(workingCopy, m_positionWhenKept.value_or(SongPosition(*afterTake)), play);
-    else
+    else if (why.isEmpty())
         emit lost(play);
+    else
+        emit broke(why);
 }
 
 MediaMode TakeSession::sendWhileKeeping(MediaCommand command, MediaMode mode)

@@ -49,18 +49,21 @@ public:
     MediaMode sendWhileKeeping(MediaCommand command, MediaMode mode);
 
 signals:
-    // The take reached the most the song can hold and still play: it ends
-    // there, as if Stop were pressed.
-    void full();
+    // The take ended by itself, as if Stop were pressed: it reached the
+    // most the song can hold and still play, or the microphone went away.
+    void ended();
     // The take is in the new working copy, to be played from that
     // position, at once if play.
     void kept(const QString& workingCopy, const media::SongPosition& position, bool play);
     // The take is lost; the song is as it was.
     void lost(bool play);
+    // The splice failed in a way no file explains (no memory): the take is
+    // lost, and the device can go on no more.
+    void broke(const QString& why);
 
 private:
     void startSplice();
-    void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake);
+    void finishSplice(const QString& workingCopy, std::optional<qint64> afterTake, const QString& why);
     QString takeFile() const;
 
     QString m_songName;

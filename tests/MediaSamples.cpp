@@ -165,6 +165,20 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
     return runFfmpeg(inputs + encoding, path, why);
 }
 
+bool makeTaggedClip(const QString& path, int seconds, QString* why)
+{
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=duration=%1:size=64x48:rate=10").arg(seconds), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+                      QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-metadata"),
+                      QStringLiteral("title=The Vyrelles live"), QStringLiteral("-metadata"),
+                      QStringLiteral("artist=The Vyrelles"), QStringLiteral("-metadata"),
+                      QStringLiteral("comment=for the fans")},
+                     path, why);
+}
+
 bool makeMarkedClip(const QString& path, QSize size, int turnedDegrees, QString* why)
 {
     const QString picture = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());

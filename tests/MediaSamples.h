@@ -42,6 +42,9 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
 
+// A small Matroska clip of the given seconds, picture and sound, with the
+// tags a downloaded video carries (title, artist, comment).
+bool makeTaggedClip(const QString& path, int seconds, QString* why);
 // A second of H.264 video in MP4 at the size given: red, with a blue mark
 // in its top left corner a quarter of the width and a third of the height.
 // Tagged, as a phone tags a video recorded upright, to be shown turned by

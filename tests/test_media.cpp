@@ -196,12 +196,14 @@ private slots:
     void stepsOneFrameOnOthersStreams();
     void aSearchShowsOnlyItsTarget();
     void stepsThroughAPhonesUnevenFrames();
+    void aLongPlayLeavesNoMessageUnread();
     void pressesFasterThanTheFramesCountEach_data();
     void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
     void aTakeThatCannotBeKeptEndsStopped();
     void aTakeThatCannotBeWrittenLeavesNoFile();
     void aTakeLastsAsLongAsRecordWasHeld();
+    void aTakeWhoseMicrophoneGoesAwayIsKept();
     void aDeviceThatFailsAfterItsOpenIsClosed();
     void commandsWhileATakeIsKept_data();
     void commandsWhileATakeIsKept();
@@ -718,6 +720,36 @@ void TestMedia::stepsThroughAPhonesUnevenFrames()
         press("Back", frames[i]);
 }
 
+void TestMedia::aLongPlayLeavesNoMessageUnread()
+{
+    // Half a minute of tags, stream states and QoS reports, played through:
+    // the device reads every message its pipeline posts, as it comes.
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("tagged.mkv");
+    QString why;
+    QVERIFY2(samples::makeTaggedClip(clip, 30, &why), qPrintable(why));
+    QWidget host;
+    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
+    control.setFileName(clip);
+    COMMAND(control, "Open");
+    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    int checks = 0, unread = 0;
+    QTimer check;
+    connect(&check, &QTimer::timeout, this, [&] {
+        ++checks;
+        if (device && device->hasUnreadMessages())
+            ++unread;
+    });
+    check.start(100);
+    COMMAND(control, "Play");
+    QTRY_VERIFY_WITH_TIMEOUT(!device || device->mode() == MediaMode::Stopped, 30000 + patience);
+    QVERIFY2(device, qPrintable(g_failures.join("; ")));
+    QVERIFY2(unread == 0, qPrintable(QString("messages waited unread at %1 of %2 looks").arg(unread).arg(checks)));
+    QVERIFY(checks > 100);
+}
+
 void TestMedia::pressesFasterThanTheFramesCountEach_data()
 {
     QTest::addColumn<QStringList>("presses");
@@ -958,6 +990,58 @@ bool suspendMicrophone(bool suspended)
     return pactl.waitForFinished(30000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
+// A microphone the test can pull out: the default source of a sound server
+// of the test's own, which ends when the test ends it, as a USB
+// microphone's server goes when it is unplugged.
+class UnpluggableMicrophone final {
+public:
+    UnpluggableMicrophone()
+    {
+        QDir(m_folder.path()).mkdir("home");
+        const QString home = m_folder.filePath("home");
+        QFile script(m_folder.filePath("server.pa"));
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write(QString("load-module module-native-protocol-unix auth-anonymous=1 socket=\"%1\"\n"
+                             "load-module module-null-sink sink_name=mic\n"
+                             "set-default-source mic.monitor\n")
+                         .arg(m_folder.filePath("native"))
+                         .toLocal8Bit());
+        script.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
+            environment.insert(name, home);
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start("pulseaudio", {"-n", "-F", script.fileName(), "--daemonize=no", "--exit-idle-time=-1",
+                                      "--use-pid-file=no", "--log-target=stderr", "--log-level=error"});
+        m_plugged = m_server.waitForStarted() && QTest::qWaitFor([this] { return answers(); }, patience);
+    }
+    ~UnpluggableMicrophone() { pullOut(); }
+    bool isPlugged() const { return m_plugged; }
+    QByteArray server() const { return "unix:" + QFile::encodeName(m_folder.filePath("native")); }
+    void pullOut()
+    {
+        m_server.kill();
+        m_server.waitForFinished(patience);
+    }
+
+private:
+    bool answers() const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", QString::fromLocal8Bit(server()));
+        pactl.setProcessEnvironment(environment);
+        pactl.start("pactl", {"info"});
+        return pactl.waitForFinished(patience) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    }
+
+    QTemporaryDir m_folder{QDir::tempPath() + "/trelvane-test-microphone-XXXXXX"};
+    QProcess m_server;
+    bool m_plugged = false;
+};
+
 } // namespace
 
 void TestMedia::aTakeLastsAsLongAsRecordWasHeld()
@@ -988,6 +1072,40 @@ void TestMedia::aTakeLastsAsLongAsRecordWasHeld()
     const qint64 takeMs = (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
     QVERIFY2(std::abs(takeMs - heldMs) <= 50,
              qPrintable(QString("Record was held %1 ms, the take lasts %2 ms").arg(heldMs).arg(takeMs)));
+}
+
+void TestMedia::aTakeWhoseMicrophoneGoesAwayIsKept()
+{
+    const qsizetype failuresBefore = g_failures.size();
+    OpenedSongCopy song;
+    QPointer<media::GstMediaDevice> device = song.device;
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    const media::WaveLayout before = media::readWaveLayout(song.before);
+    UnpluggableMicrophone microphone;
+    QVERIFY2(microphone.isPlugged(), "the test's own sound server starts");
+    QSignalSpy modes(device.data(), &media::MediaDevice::modeChanged);
+    {
+        // The take records from the test's own microphone; the song plays
+        // on the usual server.
+        const ScopedEnvironment server("PULSE_SERVER", microphone.server());
+        QTest::mouseClick(song.control.button("Record"), Qt::LeftButton);
+    }
+    QCOMPARE(device->mode(), MediaMode::Recording);
+    QTRY_VERIFY2_WITH_TIMEOUT(device->position() >= 500, "the take goes on", patience);
+
+    microphone.pullOut();
+    // The take ends as Stop would end it, once, and is kept.
+    QTRY_VERIFY_WITH_TIMEOUT(!device || device->mode() == MediaMode::Stopped, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!device || (device->isSettled() && device->playedFile() != song.path), patience);
+    QVERIFY2(device && g_failures.size() == failuresBefore, qPrintable(g_failures.mid(failuresBefore).join("; ")));
+    QCOMPARE(modes.count(), 2); // Recording, then Stopped
+    QFile copy(device->playedFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const qint64 takeMs = (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
+    QVERIFY2(takeMs >= 500, qPrintable(QString("the take kept lasts %1 ms").arg(takeMs)));
+    QCOMPARE(readFile(song.path), song.before);
+    QVERIFY(song.control.button("Play")->isEnabled());
 }
 
 void TestMedia::aDeviceThatFailsAfterItsOpenIsClosed()
