@@ -1,13 +1,14 @@
-# add_trelvane_test(NAME SOURCES... [LIBS ...] [CASES CTEST_NAME FUNCTIONS [ENV VAR=VALUE...]]...)
+# add_trelvane_test(NAME SOURCES... [LIBS ...] [FUNCTIONS ...])
 # A QtTest executable registered with CTest, headless and with a fixed locale,
-# so that its results do not depend on the desktop it runs on.
+# so that its results do not depend on the desktop it runs on; with
+# FUNCTIONS, that test runs only those (the rest as test cases of their own).
 set(TRELVANE_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC")
 
 function(add_trelvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FUNCTIONS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE trelvane_testsupport Qt6::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${T_FUNCTIONS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TRELVANE_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
 

@@ -13,18 +13,14 @@ namespace {
 
 // A sink that opens its output: a sink of sound opens it on the way to
 // READY, and fails there when the output is not there.
-GstElement* openedSink(const char* factory)
+GstHandle<GstElement> openedSink(const char* factory)
 {
-    GstElement* sink = gst_element_factory_make(factory, nullptr);
+    GstHandle<GstElement> sink = adoptElement(gst_element_factory_make(factory, nullptr));
     if (!sink)
         return nullptr;
-    gst_object_ref_sink(sink);
-    const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(sink, GST_STATE_NULL);
-    if (opened)
-        return sink;
-    gst_object_unref(sink);
-    return nullptr;
+    const bool opened = gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+    gst_element_set_state(sink.get(), GST_STATE_NULL);
+    return opened ? std::move(sink) : nullptr;
 }
 
 // The kernel lists the sound cards; without one, ALSA's library would only
@@ -37,13 +33,13 @@ bool machineHasASoundCard()
 
 } // namespace
 
-GstElement* makeAudioSink()
+GstHandle<GstElement> makeAudioSink()
 {
     startGstreamer();
-    if (GstElement* server = openedSink("pulsesink"))
+    if (GstHandle<GstElement> server = openedSink("pulsesink"))
         return server;
     if (machineHasASoundCard())
-        if (GstElement* card = openedSink("alsasink"))
+        if (GstHandle<GstElement> card = openedSink("alsasink"))
             return card;
     static std::once_flag said;
     std::call_once(said, [] {
@@ -51,10 +47,10 @@ GstElement* makeAudioSink()
                    "files play without sound\n",
                    stderr);
     });
-    GstElement* silence = gst_element_factory_make("fakesink", nullptr);
-    gst_object_ref_sink(silence);
+    GstHandle<GstElement> silence = adoptElement(gst_element_factory_make("fakesink", nullptr));
     // At the pace of the sound it stands for, so that positions still move.
-    g_object_set(silence, "sync", TRUE, nullptr);
+    if (silence)
+        g_object_set(silence.get(), "sync", TRUE, nullptr);
     return silence;
 }
 

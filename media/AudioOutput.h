@@ -1,6 +1,6 @@
 #pragma once
 
-typedef struct _GstElement GstElement;
+#include "GstHandle.h"
 
 namespace media {
 
@@ -10,6 +10,6 @@ namespace media {
 // kind of output in turn, and the sound libraries of those that are not
 // there say so on standard error at every file; here the program says once,
 // in one line, that nothing will be heard.
-GstElement* makeAudioSink();
+GstHandle<GstElement> makeAudioSink();
 
 } // namespace media

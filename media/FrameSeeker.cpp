@@ -192,7 +192,7 @@ void FrameSeeker::advance(bool streamEnded)
     }
     const bool reached = frame && picture.streamNs && *picture.streamNs + halfFrame >= frame->streamNs;
     if (streamEnded || !picture.streamNs || reached)
-        end();
+        end(streamEnded);
     else
         stepOnce();
 }
@@ -203,7 +203,7 @@ void FrameSeeker::countFrames(const FramesFrom& target, bool streamEnded)
     const auto picture = m_times.firstReaching(target.pictureNs);
     if (!picture) {
         if (streamEnded)
-            end();
+            end(true);
         else
             stepOnce();
         return;
@@ -211,7 +211,7 @@ void FrameSeeker::countFrames(const FramesFrom& target, bool streamEnded)
     if (target.frames >= 0) {
         const bool counted = run.size() - 1 - *picture >= std::size_t(target.frames);
         if (counted || streamEnded)
-            end();
+            end(streamEnded);
         else
             stepOnce();
         return;
@@ -321,11 +321,11 @@ void FrameSeeker::heardNothing()
         end();
 }
 
-void FrameSeeker::end()
+void FrameSeeker::end(bool atLastFrame)
 {
     const int steps = std::exchange(m_stepsPressed, 0);
     abandon();
-    m_ended(steps);
+    m_ended(steps, atLastFrame);
 }
 
 } // namespace media

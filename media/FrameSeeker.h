@@ -68,8 +68,8 @@ class FrameSeeker final {
 public:
     // ended: the search is over, with the picture shown where it came to
     // rest; steps: Step and Back pressed meanwhile, still to be taken from
-    // there.
-    using Ended = std::function<void(int steps)>;
+    // there; atLastFrame: the stream ended there, nothing is left to play.
+    using Ended = std::function<void(int steps, bool atLastFrame)>;
     FrameSeeker(FramePipeline& pipeline, Ended ended);
 
     // Positions count from the first picture's stream time.
@@ -91,6 +91,8 @@ public:
     bool isSearching() const { return m_target.has_value(); }
     const std::optional<FrameTarget>& target() const { return m_target; }
     bool isSeekingLast() const { return m_target && std::holds_alternative<LastFrame>(*m_target); }
+    // Step and Back pressed during the search, to be taken once it ends.
+    int stepsPressed() const { return m_stepsPressed; }
 
     // The pipeline's answers, each with the generation it was posted under.
     // A landing of a seek or restart, or a state set again.
@@ -140,7 +142,7 @@ private:
     void advance(bool streamEnded);
     void countFrames(const FramesFrom& target, bool streamEnded);
     bool stepOnce();
-    void end();
+    void end(bool atLastFrame = false);
 
     FramePipeline& m_pipeline;
     Ended m_ended;

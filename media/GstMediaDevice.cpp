@@ -1,6 +1,7 @@
 #include "GstMediaDevice.h"
 
 #include "AudioOutput.h"
+#include "GstFramePipeline.h"
 #include "GstPipeline.h"
 #include "GstRuntime.h"
 #include "WaveFile.h"
@@ -22,77 +23,31 @@ constexpr int playVideo = 1 << 0, playAudio = 1 << 1, playSoftVolume = 1 << 4;
 
 } // namespace
 
-// What the frame search sees of the device: its pipeline and the pictures
-// its sink hands to the video window.
-class GstMediaDevice::VideoFramePipeline final : public FramePipeline {
-public:
-    VideoFramePipeline(GstPipeline& pipeline, const VideoFrames& video, std::function<void()> readAgain)
-        : m_pipeline(pipeline), m_video(video), m_readAgain(std::move(readAgain))
-    {
-    }
-
-    quint64 generation() const override { return m_pipeline.generation(); }
-    bool seekKeyFrameBefore(qint64 streamNs) override { return m_pipeline.seekKeyFrameBefore(streamNs); }
-    bool readFromStart() override
-    {
-        m_readAgain();
-        return m_pipeline.readFromStart();
-    }
-    bool stepFrame() override { return m_pipeline.stepFrame(); }
-    Pausing pauseAgain() override
-    {
-        switch (m_pipeline.pauseAgain()) {
-        case GST_STATE_CHANGE_FAILURE:
-            return Pausing::Failed;
-        case GST_STATE_CHANGE_ASYNC:
-            return Pausing::Pending;
-        default:
-            return Pausing::Done;
-        }
-    }
-    std::optional<qint64> durationNs() const override { return m_pipeline.durationNs(); }
-    Picture lastPicture() const override
-    {
-        Picture picture;
-        if (m_video.hasDelivered())
-            picture.streamNs = m_video.deliveredTime();
-        picture.count = m_video.deliveries();
-        picture.frameNs = m_video.frameDuration();
-        return picture;
-    }
-
-private:
-    GstPipeline& m_pipeline;
-    const VideoFrames& m_video;
-    std::function<void()> m_readAgain;
-};
-
-GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
+GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind, platform::FileDescriptor opened)
     : m_path(path),
       m_kind(kind),
+      m_opened(std::move(opened)),
       m_pipeline(std::make_unique<GstPipeline>(path)),
       m_takes(QFileInfo(path).fileName()),
-      m_recordable(kind == MediaKind::WaveAudio && isRecordableWave(path))
+      m_recordable(kind == MediaKind::WaveAudio && isRecordableWave(m_opened.readPath()))
 {
     GstElement* playbin = m_pipeline->playbin();
     int flags = playAudio | playSoftVolume;
     if (kind == MediaKind::Video) {
         flags |= playVideo;
         m_video = std::make_unique<VideoFrames>(QFileInfo(path).fileName());
-        g_object_set(playbin, "video-sink", makeVideoSink(m_video.get()), nullptr);
-        if (GstElement* upright = makeUprightFilter())
-            g_object_set(playbin, "video-filter", upright, nullptr);
+        g_object_set(playbin, "video-sink", makeVideoSink(m_video.get()).get(), nullptr);
+        if (const GstHandle<GstElement> upright = makeUprightFilter())
+            g_object_set(playbin, "video-filter", upright.get(), nullptr);
         // Read from the start again, the stream is as when it was opened.
-        m_frames = std::make_unique<VideoFramePipeline>(*m_pipeline, *m_video, [this] { m_playedSinceLoad = false; });
+        m_frames = std::make_unique<GstFramePipeline>(*m_pipeline, *m_video, [this] { m_playedSinceLoad = false; });
         m_seeker = std::make_unique<FrameSeeker>(
-            *m_frames, [this](int steps) { fromEventLoop([&] { searchEnded(steps); }); });
+            *m_frames, [this](int steps, bool atLastFrame) { fromEventLoop([&] { searchEnded(steps, atLastFrame); }); });
         connect(m_video.get(), &VideoFrames::frameArrived, this,
                 [this] { fromEventLoop([this] { m_seeker->pictureArrived(); }); });
     }
     g_object_set(playbin, "flags", flags, nullptr);
-    GstElement* sound = makeAudioSink();
-    g_object_set(playbin, "audio-sink", sound, nullptr);
-    gst_object_unref(sound);
+    g_object_set(playbin, "audio-sink", makeAudioSink().get(), nullptr);
     m_pipeline->onMessage([this](GstMessage* message, quint64 generation) {
         fromEventLoop([&] { handleMessage(message, generation); });
     });
@@ -113,16 +68,24 @@ GstMediaDevice::GstMediaDevice(const QString& path, MediaKind kind)
         });
     });
     connect(&m_takes, &TakeSession::broke, this, [this](const QString& why) { fail(why); });
-    load(path);
+    if (m_recordable) {
+        m_watcher.addPath(path);
+        // The buttons ask again whether Record is offered.
+        connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { emit modeChanged(m_mode); });
+    }
+    load(path, m_opened.readPath());
 }
+
+bool GstMediaDevice::canRecord() const { return m_recordable && !(readingTheOpenedFile() && m_opened.hasChanged()); }
 
 // The take is kept or dropped first, then the pipeline goes, then the
 // frames its sink handed over.
 GstMediaDevice::~GstMediaDevice() = default;
 
-void GstMediaDevice::load(const QString& file)
+void GstMediaDevice::load(const QString& file, const QString& readFrom)
 {
     m_playedFile = file;
+    m_readFrom = readFrom;
     m_ready = false;
     m_atEnd = false;
     m_firstFrameNs = 0;
@@ -133,7 +96,7 @@ void GstMediaDevice::load(const QString& file)
     }
     m_stepsAfterEnd = 0;
     m_playedSinceLoad = false;
-    m_pipeline->load(file);
+    m_pipeline->load(readFrom);
     // Prerolls in GStreamer's threads; ASYNC_DONE says when it is ready.
     setPipelineState(GST_STATE_PAUSED);
 }
@@ -263,17 +226,32 @@ void GstMediaDevice::seekToFrame(const FrameTarget& target, int stepsPressed)
 
 bool GstMediaDevice::searching() const { return m_seeker && m_seeker->isSearching(); }
 
-void GstMediaDevice::searchEnded(int stepsPressed)
+bool GstMediaDevice::nothingLeftToPlay() const
 {
+    // At the end, or on the way there with no Step or Back pressed since.
+    if (searching())
+        return m_seeker->isSeekingLast() && m_seeker->stepsPressed() == 0;
+    if (!m_ready && m_pendingSeek)
+        return std::holds_alternative<SongEnd>(*m_pendingSeek) && m_stepsAfterEnd == 0;
+    return m_atEnd;
+}
+
+void GstMediaDevice::searchEnded(int stepsPressed, bool atLastFrame)
+{
+    // At the last frame, as after playing to the end: Play finds nothing
+    // left, and Step no frame further.
+    m_atEnd = atLastFrame;
     if (stepsPressed != 0) {
         // Pressed while the frame was sought: counted from the one found. A
         // step that cannot be sought leaves the picture where it is, as the
         // press came long since.
         try {
             stepFrames(stepsPressed);
-            return;
         } catch (const AppError&) {
         }
+        // Steps past the last frame search nothing: the device rests here.
+        if (searching())
+            return;
     }
     settle();
 }
@@ -284,7 +262,12 @@ void GstMediaDevice::settle()
     // Where the device came to rest: its picture shows.
     if (m_video)
         m_video->holdPictures(false);
-    if (std::exchange(m_playWhenSettled, false))
+    if (!std::exchange(m_playWhenSettled, false))
+        return;
+    // Play pressed while the end was sought finds nothing left to play.
+    if (m_atEnd && m_video)
+        setMode(MediaMode::Stopped);
+    else
         m_pipeline->setState(GST_STATE_PLAYING);
 }
 
@@ -336,108 +319,126 @@ void GstMediaDevice::stepFrames(int frames)
 
 void GstMediaDevice::send(MediaCommand command)
 {
-    if (m_takes.isKeeping()) {
-        sendWhileKeeping(command);
-        return;
-    }
+    if (m_takes.isKeeping())
+        return sendWhileKeeping(command);
     m_playWhenSettled = false;
+    // A take being recorded ends first, and is kept; what the command does
+    // then waits for it.
+    const bool endsTake = command == MediaCommand::Prev || command == MediaCommand::Next ||
+                          command == MediaCommand::Stop ||
+                          (command == MediaCommand::Pause && m_mode == MediaMode::Recording);
+    if (endsTake && finishRecording())
+        return sendWhileKeeping(command);
     switch (command) {
     case MediaCommand::Prev:
-        if (finishRecording())
-            return sendWhileKeeping(command);
-        if (m_kind == MediaKind::Sequencer) {
-            // GStreamer cannot seek a MIDI sequence: it starts it again.
-            load(m_playedFile);
-        } else {
-            seekExactly(0);
-            setPipelineState(GST_STATE_PAUSED);
-        }
-        setMode(MediaMode::Stopped);
-        return;
+        return goToStart();
     case MediaCommand::Next:
-        if (finishRecording())
-            return sendWhileKeeping(command);
-        setPipelineState(GST_STATE_PAUSED);
-        if (!m_ready) {
-            // Still starting: the end is sought once the stream is ready.
-            m_atEnd = false;
-            m_pendingSeek = SongEnd{};
-            m_seekingTo = length();
-        } else if (m_video) {
-            m_seekingTo = length();
-            seekToFrame(LastFrame{});
-        } else if (length() > 0) {
-            // A MIDI sequence too: its end is where Play then finds nothing left.
-            seekExactly(length());
-            m_atEnd = true;
-        }
-        setMode(MediaMode::Stopped);
-        return;
+        return goToEnd();
     case MediaCommand::Play:
-        if (m_mode == MediaMode::Recording)
-            return;
-        // From the end of a song there is nothing left to play: the device
-        // stays there, stopped, as when the song played to its end. Some
-        // demuxers (Ogg's) end no stream sought to its very end.
-        if (m_atEnd && !m_video) {
-            setMode(MediaMode::Stopped);
-            return;
-        }
-        if (m_video)
-            m_video->present();
-        if (!m_playedSinceLoad)
-            restartFromReady();
-        m_playedSinceLoad = true;
-        setMode(MediaMode::Playing);
-        // A position still to be taken up is taken before the first sound.
-        if (m_pendingSeek || m_seekingTo) {
-            m_playWhenSettled = true;
-            setPipelineState(GST_STATE_PAUSED);
-        } else {
-            setPipelineState(GST_STATE_PLAYING);
-        }
-        return;
+        return play();
     case MediaCommand::Pause:
-        if (m_mode == MediaMode::Playing) {
-            setPipelineState(GST_STATE_PAUSED);
-            setMode(MediaMode::Paused);
-        } else if (m_mode == MediaMode::Paused) {
-            setPipelineState(GST_STATE_PLAYING);
-            setMode(MediaMode::Playing);
-        } else if (m_mode == MediaMode::Recording) {
-            if (finishRecording())
-                return sendWhileKeeping(command);
-            setMode(MediaMode::Paused);
-        }
-        return;
+        return pause();
     case MediaCommand::Stop:
-        if (finishRecording())
-            return sendWhileKeeping(command);
-        // Paused, not reset: the position stays where the song stopped.
-        setPipelineState(GST_STATE_PAUSED);
-        setMode(MediaMode::Stopped);
-        return;
+        return stop();
     case MediaCommand::Back:
-        stepFrames(-1);
-        return;
+        return stepFrames(-1);
     case MediaCommand::Step:
-        stepFrames(1);
-        return;
+        return stepFrames(1);
     case MediaCommand::Record:
-        startRecording();
-        return;
+        return startRecording();
     case MediaCommand::Eject:
         break;
     }
     throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("A file cannot be ejected."));
 }
 
+void GstMediaDevice::goToStart()
+{
+    if (m_kind == MediaKind::Sequencer) {
+        // GStreamer cannot seek a MIDI sequence: it starts it again.
+        load(m_playedFile, m_readFrom);
+    } else {
+        seekExactly(0);
+        setPipelineState(GST_STATE_PAUSED);
+    }
+    setMode(MediaMode::Stopped);
+}
+
+void GstMediaDevice::goToEnd()
+{
+    setPipelineState(GST_STATE_PAUSED);
+    if (!m_ready) {
+        // Still starting: the end is sought once the stream is ready.
+        m_atEnd = false;
+        m_pendingSeek = SongEnd{};
+        m_seekingTo = length();
+    } else if (m_video) {
+        m_seekingTo = length();
+        seekToFrame(LastFrame{});
+    } else if (length() > 0) {
+        // A MIDI sequence too: its end is where Play then finds nothing left.
+        seekExactly(length());
+        m_atEnd = true;
+    }
+    setMode(MediaMode::Stopped);
+}
+
+void GstMediaDevice::play()
+{
+    if (m_mode == MediaMode::Recording)
+        return;
+    // From the end of a song or video there is nothing left to play: the
+    // device stays there, stopped, as when it played to its end. Some
+    // demuxers (Ogg's) end no stream sought to its very end, and a video's
+    // sound sink holds what it had before the last frame.
+    if (nothingLeftToPlay()) {
+        setMode(MediaMode::Stopped);
+        return;
+    }
+    if (m_video)
+        m_video->present();
+    if (!m_playedSinceLoad)
+        restartFromReady();
+    m_playedSinceLoad = true;
+    setMode(MediaMode::Playing);
+    // A position still to be taken up is taken before the first sound.
+    if (m_pendingSeek || m_seekingTo) {
+        m_playWhenSettled = true;
+        setPipelineState(GST_STATE_PAUSED);
+    } else {
+        setPipelineState(GST_STATE_PLAYING);
+    }
+}
+
+void GstMediaDevice::pause()
+{
+    // Pause pauses what plays and plays what is paused.
+    if (m_mode == MediaMode::Playing) {
+        setPipelineState(GST_STATE_PAUSED);
+        setMode(MediaMode::Paused);
+    } else if (m_mode == MediaMode::Paused) {
+        setPipelineState(GST_STATE_PLAYING);
+        setMode(MediaMode::Playing);
+    } else if (m_mode == MediaMode::Recording) {
+        setMode(MediaMode::Paused);
+    }
+}
+
+void GstMediaDevice::stop()
+{
+    // Paused, not reset: the position stays where the song stopped.
+    setPipelineState(GST_STATE_PAUSED);
+    setMode(MediaMode::Stopped);
+}
+
 void GstMediaDevice::startRecording()
 {
     if (!m_recordable || m_mode == MediaMode::Recording)
         throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("Only 8- and 16-bit PCM wave audio records."));
+    if (!canRecord())
+        throw AppError(ErrorCode::InvalidCall, m_path, QStringLiteral("The file has changed since it was opened."));
     setPipelineState(GST_STATE_PAUSED);
-    m_takes.record(m_playedFile, position());
+    m_takes.record(m_readFrom, position());
     setMode(MediaMode::Recording);
 }
 
@@ -460,7 +461,7 @@ void GstMediaDevice::sendWhileKeeping(MediaCommand command) { setMode(m_takes.se
 
 void GstMediaDevice::takeKept(const QString& workingCopy, const SongPosition& position, bool play)
 {
-    load(workingCopy);
+    load(workingCopy, workingCopy);
     m_pendingSeek = position;
     m_playWhenSettled = play;
     // A song that holds all a playable file can takes no more: the buttons
@@ -470,6 +471,20 @@ void GstMediaDevice::takeKept(const QString& workingCopy, const SongPosition& po
         m_recordable = recordable;
         emit modeChanged(m_mode);
     }
+}
+
+void GstMediaDevice::standAtEnd()
+{
+    // Played to the end, the device stands there, whatever the stream's
+    // position reads after its end.
+    if (m_seeker)
+        m_seeker->abandon();
+    m_pendingSeek.reset();
+    m_playWhenSettled = false;
+    settle();
+    m_atEnd = true;
+    if (m_mode == MediaMode::Playing)
+        setMode(MediaMode::Stopped);
 }
 
 void GstMediaDevice::fromEventLoop(const std::function<void()>& step)
@@ -511,14 +526,20 @@ void GstMediaDevice::handleMessage(GstMessage* message, quint64 generation)
         if (!m_pipeline->isCurrent(generation))
             break;
         m_pipeline->setState(GST_STATE_PAUSED);
-        // Played to the end, the device stands there, whatever the stream's
-        // position reads after its end.
-        m_atEnd = true;
-        if (m_mode == MediaMode::Playing)
-            setMode(MediaMode::Stopped);
+        standAtEnd();
         break;
     case GST_MESSAGE_ERROR: {
         const GstPipeline::Error error = GstPipeline::errorOf(message);
+        // A file cut short since it was opened breaks off where it was cut:
+        // that is its end now. The stream is read again from the start at
+        // the next Play or Prev.
+        if (readingTheOpenedFile() && m_opened.isCutShort()) {
+            m_pipeline->resetToReady();
+            m_ready = false;
+            m_playedSinceLoad = false;
+            standAtEnd();
+            break;
+        }
         // A decoding error from before the latest seek or restart is stale:
         // the pipeline has been flushed since. One the frame search takes
         // for a landing past the last key frame is its own.

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+
 namespace media {
 
 using platform::AppError;
@@ -30,13 +32,16 @@ std::unique_ptr<media::MediaDevice> GstMediaDevices::open(const QString& path)
     if (path.isEmpty() || opened.outcome() == platform::RegularFile::Outcome::Missing ||
         opened.outcome() == platform::RegularFile::Outcome::NotRegular)
         throw AppError(ErrorCode::FileNotFound, path);
+    // The device keeps the file it was given open: what it plays is what
+    // was sniffed here, whatever is moved over the name later.
+    platform::FileDescriptor kept(::fcntl(opened.descriptor(), F_DUPFD_CLOEXEC, 0));
     QFile content;
-    if (!opened.handTo(content, QIODevice::ReadOnly))
+    if (!kept.valid() || !opened.handTo(content, QIODevice::ReadOnly))
         throw AppError(ErrorCode::PermissionDenied, path);
     const auto kind = kindOfContent(content.read(64 * 1024));
     if (!kind)
         throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("No device here plays this file."));
-    return std::make_unique<GstMediaDevice>(file, *kind);
+    return std::make_unique<GstMediaDevice>(file, *kind, std::move(kept));
 }
 
 } // namespace media

@@ -1,5 +1,6 @@
 #include "GstPipeline.h"
 
+#include "GstHandle.h"
 #include "GstRuntime.h"
 
 #include "platform/AppError.h"
@@ -20,20 +21,18 @@ GstPipeline::GstPipeline(const QString& path)
     if (!m_playbin)
         throw AppError(ErrorCode::DeviceUnavailable, path, QStringLiteral("GStreamer's playbin is missing."));
     gst_object_ref_sink(m_playbin);
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstPipeline::onBusMessage), this, nullptr);
-    gst_object_unref(bus);
+    gst_bus_set_sync_handler(busOf(m_playbin).get(), reinterpret_cast<GstBusSyncHandler>(&GstPipeline::onBusMessage),
+                             this, nullptr);
 }
 
 GstPipeline::~GstPipeline()
 {
     gst_element_set_state(m_playbin, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(m_playbin);
+    const GstHandle<GstBus> bus = busOf(m_playbin);
     // What is still on the bus goes with it: its messages name the
     // pipeline's elements, and would keep the whole pipeline alive.
-    gst_bus_set_flushing(bus, TRUE);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    gst_bus_set_flushing(bus.get(), TRUE);
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
     gst_object_unref(m_playbin);
 }
 
@@ -169,10 +168,7 @@ void GstPipeline::deliver(GstMessage* message, quint64 generation)
 
 bool GstPipeline::hasUnreadMessages() const
 {
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    const bool pending = gst_bus_have_pending(bus);
-    gst_object_unref(bus);
-    return pending;
+    return gst_bus_have_pending(busOf(m_playbin).get());
 }
 
 } // namespace media

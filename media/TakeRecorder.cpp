@@ -1,5 +1,6 @@
 #include "TakeRecorder.h"
 
+#include "GstHandle.h"
 #include "GstRuntime.h"
 
 #include "platform/AppError.h"
@@ -58,9 +59,8 @@ void TakeRecorder::start(const WaveLayout& format, const QString& file, qint64 m
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     gst_object_unref(sink);
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&TakeRecorder::onBusMessage), this, nullptr);
-    gst_object_unref(bus);
+    gst_bus_set_sync_handler(busOf(m_pipeline).get(), reinterpret_cast<GstBusSyncHandler>(&TakeRecorder::onBusMessage),
+                             this, nullptr);
     m_byteRate = format.byteRate();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stop();
@@ -73,9 +73,7 @@ bool TakeRecorder::stop()
     // Once the pipeline is down, its thread writes no more.
     if (m_pipeline) {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(m_pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        gst_bus_set_sync_handler(busOf(m_pipeline).get(), nullptr, nullptr, nullptr);
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }

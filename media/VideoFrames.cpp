@@ -2,6 +2,8 @@
 
 #include "GstRuntime.h"
 
+#include "platform/AppError.h"
+
 #include <utility>
 
 namespace media {
@@ -51,10 +53,14 @@ GstFlowReturn deliverFrame(GstSample* sample, VideoFrames* frames)
 
 } // namespace
 
-GstElement* makeVideoSink(VideoFrames* frames)
+GstHandle<GstElement> makeVideoSink(VideoFrames* frames)
 {
     startGstreamer();
-    GstElement* sink = gst_element_factory_make("appsink", "picture");
+    GstHandle<GstElement> made = adoptElement(gst_element_factory_make("appsink", "picture"));
+    if (!made)
+        throw platform::AppError(platform::ErrorCode::DeviceUnavailable, frames->title(),
+                                 QStringLiteral("GStreamer's appsink is missing."));
+    GstElement* sink = made.get();
     GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, nullptr);
     gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
@@ -66,17 +72,17 @@ GstElement* makeVideoSink(VideoFrames* frames)
         return deliverFrame(gst_app_sink_pull_preroll(appsink), static_cast<VideoFrames*>(target));
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, frames, nullptr);
-    return sink;
+    return made;
 }
 
-GstElement* makeUprightFilter()
+GstHandle<GstElement> makeUprightFilter()
 {
     startGstreamer();
-    GstElement* flip = gst_element_factory_make("videoflip", "upright");
+    GstHandle<GstElement> flip = adoptElement(gst_element_factory_make("videoflip", "upright"));
     // GST_VIDEO_ORIENTATION_AUTO: as the image-orientation tag says; a
     // picture without one passes untouched.
     if (flip)
-        gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
+        gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
     return flip;
 }
 

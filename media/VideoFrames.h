@@ -8,7 +8,7 @@
 #include <limits>
 #include <mutex>
 
-typedef struct _GstElement GstElement;
+#include "GstHandle.h"
 
 namespace media {
 
@@ -75,10 +75,10 @@ private:
 
 // The sink a player hands its decoded pictures to: each one, the preroll
 // included, reaches the frames' thread.
-GstElement* makeVideoSink(VideoFrames* frames);
+GstHandle<GstElement> makeVideoSink(VideoFrames* frames);
 // What turns the pictures upright as their stream's orientation tag says:
 // a phone tags the video it records holding the phone upright as turned,
-// not the pictures themselves. Null when GStreamer has no videoflip.
-GstElement* makeUprightFilter();
+// not the pictures themselves. Empty when GStreamer has no videoflip.
+GstHandle<GstElement> makeUprightFilter();
 
 } // namespace media

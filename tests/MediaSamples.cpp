@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QElapsedTimer>
 
@@ -163,6 +164,38 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
                << QStringLiteral("sine=frequency=440:duration=%1:sample_rate=48000").arg(seconds);
     inputs << QStringLiteral("-frames:v") << QString::number(frames);
     return runFfmpeg(inputs + encoding, path, why);
+}
+
+bool makeSoundingClip(const QString& path, QString* why)
+{
+    const QString ending = path.section(QLatin1Char('.'), -1);
+    const QMap<QString, QStringList> codecs{
+        {QStringLiteral("mkv"),
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+          QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {QStringLiteral("mp4"),
+         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+          QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        {QStringLiteral("ogv"),
+         {QStringLiteral("-c:v"), QStringLiteral("libtheora"), QStringLiteral("-q:v"), QStringLiteral("7"),
+          QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+        {QStringLiteral("mpg"),
+         {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-q:v"), QStringLiteral("2"),
+          QStringLiteral("-c:a"), QStringLiteral("mp2"), QStringLiteral("-f"), QStringLiteral("vob")}},
+        {QStringLiteral("avi"),
+         {QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-q:v"), QStringLiteral("3"),
+          QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}},
+    };
+    if (!codecs.contains(ending)) {
+        *why = QStringLiteral("no clip is made for .%1").arg(ending);
+        return false;
+    }
+    return runFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=duration=6:size=320x240:rate=25"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=6:sample_rate=48000")} +
+                         codecs.value(ending),
+                     path, why);
 }
 
 bool makeTaggedClip(const QString& path, int seconds, QString* why)
@@ -344,6 +377,31 @@ int SpeakerEar::millisecondsToSound(int threshold, int limitMs)
         QCoreApplication::processEvents();
     }
     return loud ? int(m_heard * 1000 / earRate) : -1;
+}
+
+int SpeakerEar::loudMilliseconds(int threshold, int windowMs)
+{
+    const qint64 window = qint64(earRate) * windowMs / 1000;
+    qint64 heard = 0, loud = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (heard < window && waited.elapsed() < windowMs + 2000) {
+        QCoreApplication::processEvents();
+        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_ear), 10 * GST_MSECOND);
+        if (!sample)
+            continue;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto* values = reinterpret_cast<const qint16*>(map.data);
+            for (gsize i = 0; i < map.size / 2 && heard < window; ++i, ++heard)
+                loud += std::abs(int(values[i])) > threshold;
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+    m_heard += heard;
+    return int(loud * 1000 / earRate);
 }
 
 ToneIntoMicrophone::ToneIntoMicrophone(int hertz)

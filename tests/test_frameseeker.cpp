@@ -150,13 +150,15 @@ private:
 struct SearchEnd {
     int count = 0;
     int steps = 0;
+    bool atLastFrame = false;
 };
 
 FrameSeeker::Ended recordInto(SearchEnd& end)
 {
-    return [&end](int steps) {
+    return [&end](int steps, bool atLastFrame) {
         ++end.count;
         end.steps = steps;
+        end.atLastFrame = atLastFrame;
     };
 }
 
@@ -265,6 +267,7 @@ void TestFrameSeeker::findsTheFrameSought()
     QCOMPARE(video.shown(), expected);
     QCOMPARE(end.count, 1);
     QCOMPARE(end.steps, stepsAfterLast);
+    QVERIFY2(end.atLastFrame == (target < 0), "only the last frame is where nothing is left to play");
     QVERIFY(!seeker.isSearching());
     QVERIFY2(!seeker.isWatching(), "the watchdog is left running after the search");
 }
@@ -372,7 +375,7 @@ void TestFrameSeeker::stepAndBackVisitEveryFrameInOrder()
     FrameSeeker* seeker = nullptr;
     // As the device does: presses that came during a search are taken
     // from where it came to rest.
-    FrameSeeker searching(video, [&](int steps) {
+    FrameSeeker searching(video, [&](int steps, bool) {
         ++ends;
         if (steps)
             QVERIFY(seeker->step(steps));

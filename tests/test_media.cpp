@@ -14,6 +14,7 @@
 #include "platform/EndingSignals.h"
 #include "platform/OpenFileDialog.h"
 #include "resources/Artwork.h"
+#include "support/DeviceCommands.h"
 #include "support/FileContent.h"
 #include "support/ProcessMemory.h"
 #include "support/ScreenGrab.h"
@@ -106,71 +107,12 @@ private:
 
 Samples* g_samples = nullptr;
 
-// How long a real device may take to get where it must: long, since the
-// machine may be slow (the sanitizers, both cores busy), and a wait ends as
-// soon as it is there.
-constexpr int patience = 30000;
-
 // Makes a test's child play without a sound server.
 const char* const unheardChildArgument = "--play-unheard";
 
-// The device has settled and the sink's last picture is in the window (a
-// device gone, having failed, counts too: the caller says why).
-bool settledOnScreen(const media::MultimediaControl& control)
-{
-    const auto* device = qobject_cast<const media::GstMediaDevice*>(control.device());
-    if (!device)
-        return true;
-    const media::VideoWindow* window = control.videoWindow();
-    return device->isSettled() && (!window || window->shownTime() == window->deliveredTime());
-}
-
 enum class Script { Audio, AudioCancelled, VideoAfterAudio, CancelAfterAFile, OpenFails };
 
-// What the media devices opened by the tests said when they failed, the
-// latest last: a device that fails is closed by its control, so a command
-// given to it afterwards is refused, and this says why.
-QStringList g_failures;
-
-// Watches the device a control has just opened.
-void watchFailures(media::MultimediaControl& control)
-{
-    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
-    if (device)
-        QObject::connect(device, &media::MediaDevice::failed, device,
-                         [device] { g_failures << device->failure(); });
-}
-
-// Runs a command or a seek given directly, as the form gives them; a refusal
-// is returned, with what the device said if it had failed, rather than
-// thrown past the test.
-template <typename Call> QString refusalOf(Call call)
-{
-    const qsizetype failuresBefore = g_failures.size();
-    try {
-        call();
-        return {};
-    } catch (const platform::AppError& error) {
-        const QStringList failed = g_failures.mid(failuresBefore);
-        return error.reportText() + (failed.isEmpty() ? QString() : " (the device failed: " + failed.join("; ") + ")");
-    }
-}
-
 } // namespace
-
-// Commands and seeks given directly: each must be taken.
-#define COMMAND(control, name)                                                                                 \
-    do {                                                                                                       \
-        const QString refusal = refusalOf([&] { (control).setCommand(name); });                               \
-        QVERIFY2(refusal.isEmpty(), qPrintable(QString(name) + " was refused: " + refusal));                  \
-        if (QString(name) == "Open")                                                                           \
-            watchFailures(control);                                                                            \
-    } while (false)
-#define SEEK(device, milliseconds)                                                                             \
-    do {                                                                                                       \
-        const QString refusal = refusalOf([&] { (device)->seekTo(milliseconds); });                           \
-        QVERIFY2(refusal.isEmpty(), qPrintable(QString("A seek to %1 was refused: ").arg(milliseconds) + refusal)); \
-    } while (false)
 
 Q_DECLARE_METATYPE(Script)
 Q_DECLARE_METATYPE(MediaKind)
@@ -195,8 +137,6 @@ private slots:
     void stepsOneFrameOnOthersStreams_data();
     void stepsOneFrameOnOthersStreams();
     void aSearchShowsOnlyItsTarget();
-    void stepsThroughAPhonesUnevenFrames();
-    void aLongPlayLeavesNoMessageUnread();
     void pressesFasterThanTheFramesCountEach_data();
     void pressesFasterThanTheFramesCountEach();
     void recordsIntoAWorkingCopy();
@@ -204,6 +144,8 @@ private slots:
     void aTakeThatCannotBeWrittenLeavesNoFile();
     void aTakeLastsAsLongAsRecordWasHeld();
     void aTakeWhoseMicrophoneGoesAwayIsKept();
+    void recordIsWithdrawnFromASongChangedSinceItWasOpened_data();
+    void recordIsWithdrawnFromASongChangedSinceItWasOpened();
     void aDeviceThatFailsAfterItsOpenIsClosed();
     void commandsWhileATakeIsKept_data();
     void commandsWhileATakeIsKept();
@@ -686,70 +628,6 @@ void TestMedia::aSearchShowsOnlyItsTarget()
              qPrintable(QString("Play showed %1").arg(QString::number(shown.first()))));
 }
 
-void TestMedia::stepsThroughAPhonesUnevenFrames()
-{
-    // Frames 0, 3, 4, 5, 8, 9, ... of a 30-a-second video: 100 ms apart,
-    // then 33, where the file reports 18 a second on average.
-    QTemporaryDir folder;
-    const QString clip = folder.filePath("uneven.mp4");
-    QString why;
-    QVERIFY2(samples::makeNumberedVideo(clip, "vfr", &why, 60), qPrintable(why));
-    QWidget host;
-    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
-    control.setFileName(clip);
-    COMMAND(control, "Open");
-    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
-    QVERIFY(device);
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
-    QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
-
-    const QList<int> frames{0, 3, 4, 5, 8, 9, 10, 13, 14, 15, 18};
-    QStringList went;
-    const auto press = [&](const char* command, int expected) {
-        COMMAND(control, command);
-        QTRY_VERIFY_WITH_TIMEOUT(settledOnScreen(control), patience);
-        QVERIFY2(device, qPrintable(went.join(", ") + ": the device failed"));
-        const int shown = samples::frameNumberShown(control.videoWindow()->lastFrame());
-        went << QString("%1 -> %2").arg(command).arg(shown);
-        QVERIFY2(shown == expected, qPrintable(went.join(", ") + QString(" (wanted %1)").arg(expected)));
-    };
-    QCOMPARE(samples::frameNumberShown(control.videoWindow()->lastFrame()), 0);
-    for (int i = 1; i < frames.size() && !QTest::currentTestFailed(); ++i)
-        press("Step", frames[i]);
-    for (int i = frames.size() - 2; i >= 0 && !QTest::currentTestFailed(); --i)
-        press("Back", frames[i]);
-}
-
-void TestMedia::aLongPlayLeavesNoMessageUnread()
-{
-    // Half a minute of tags, stream states and QoS reports, played through:
-    // the device reads every message its pipeline posts, as it comes.
-    QTemporaryDir folder;
-    const QString clip = folder.filePath("tagged.mkv");
-    QString why;
-    QVERIFY2(samples::makeTaggedClip(clip, 30, &why), qPrintable(why));
-    QWidget host;
-    media::MultimediaControl control(&host, "MMControl1", QRect(8, 304, 291, 30));
-    control.setFileName(clip);
-    COMMAND(control, "Open");
-    QPointer<media::GstMediaDevice> device = qobject_cast<media::GstMediaDevice*>(control.device());
-    QVERIFY(device);
-    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
-    int checks = 0, unread = 0;
-    QTimer check;
-    connect(&check, &QTimer::timeout, this, [&] {
-        ++checks;
-        if (device && device->hasUnreadMessages())
-            ++unread;
-    });
-    check.start(100);
-    COMMAND(control, "Play");
-    QTRY_VERIFY_WITH_TIMEOUT(!device || device->mode() == MediaMode::Stopped, 30000 + patience);
-    QVERIFY2(device, qPrintable(g_failures.join("; ")));
-    QVERIFY2(unread == 0, qPrintable(QString("messages waited unread at %1 of %2 looks").arg(unread).arg(checks)));
-    QVERIFY(checks > 100);
-}
-
 void TestMedia::pressesFasterThanTheFramesCountEach_data()
 {
     QTest::addColumn<QStringList>("presses");
@@ -1105,6 +983,38 @@ void TestMedia::aTakeWhoseMicrophoneGoesAwayIsKept()
     const qint64 takeMs = (media::readWaveLayout(copy).dataSize - before.dataSize) * 1000 / before.byteRate();
     QVERIFY2(takeMs >= 500, qPrintable(QString("the take kept lasts %1 ms").arg(takeMs)));
     QCOMPARE(readFile(song.path), song.before);
+    QVERIFY(song.control.button("Play")->isEnabled());
+}
+
+void TestMedia::recordIsWithdrawnFromASongChangedSinceItWasOpened_data()
+{
+    QTest::addColumn<bool>("cutShort"); // else written to at its end
+    QTest::newRow("cut short") << true;
+    QTest::newRow("written to") << false;
+}
+
+void TestMedia::recordIsWithdrawnFromASongChangedSinceItWasOpened()
+{
+    // A take is spliced into the song as it was opened: once someone else
+    // has changed the file, there is nothing sure to splice it into.
+    QFETCH(bool, cutShort);
+    OpenedSongCopy song;
+    QPointer<media::GstMediaDevice> device = song.device;
+    QVERIFY(device);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), patience);
+    QVERIFY(song.control.button("Record")->isEnabled());
+
+    QFile file(song.path);
+    if (cutShort) {
+        QVERIFY(file.resize(file.size() / 3));
+    } else {
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write(QByteArray(4096, '\0')) == 4096);
+        file.close();
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(!song.control.button("Record")->isEnabled(), "Record is still offered", patience);
+    QVERIFY(!refusalOf([&] { song.control.setCommand("Record"); }).isEmpty());
+    QCOMPARE(device->mode(), MediaMode::Stopped);
     QVERIFY(song.control.button("Play")->isEnabled());
 }
 
