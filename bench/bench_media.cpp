@@ -5,7 +5,8 @@
 //  - the longest stall of the interface thread while a file opens, seeks and
 //    plays: the longest time one event takes to be handled there (the gaps
 //    between a timer's ticks measure this machine's scheduler as much);
-//  - the CPU this process takes while an MP3 plays.
+//  - the CPU this process takes while an MP3 and a 1080p H.264 video play,
+//    against gst-play-1.0 on the same files.
 #include "Median.h"
 #include "app/Startup.h"
 #include "media/GstMediaDevice.h"
@@ -294,6 +295,41 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+struct CpuShares {
+    double player = 0;    // percent of one core
+    double reference = 0; // gst-play-1.0's, on the same file
+};
+
+// The CPU taken over four seconds of playing, by this process and then by
+// gst-play-1.0 on the same file: the kernel counts the other player's time
+// in ticks of 10 ms, a quarter of a percent of that.
+CpuShares cpuWhilePlaying(media::MultimediaControl& control, const QString& file)
+{
+    CpuShares shares;
+    control.setFileName(file);
+    control.setCommand(QStringLiteral("Open"));
+    settle(500);
+    control.setCommand(QStringLiteral("Play"));
+    settle(200);
+    const double cpuBefore = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    settle(4000);
+    shares.player = 100.0 * (cpuSeconds() - cpuBefore) / (msSince(start) / 1000.0);
+    control.setCommand(QStringLiteral("Close"));
+    settle(300);
+    QProcess player;
+    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"), file});
+    player.waitForStarted();
+    settle(700);
+    const double referenceBefore = cpuSecondsOf(player.processId());
+    const Clock::time_point referenceStart = Clock::now();
+    settle(4000);
+    shares.reference = 100.0 * (cpuSecondsOf(player.processId()) - referenceBefore) / (msSince(referenceStart) / 1000.0);
+    player.kill();
+    player.waitForFinished();
+    return shares;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -356,34 +392,15 @@ int main(int argc, char* argv[])
                     name, median(stalls), *std::max_element(stalls.begin(), stalls.end()));
     }
     ear.reset(); // its listening would count as the player's
-    control.setFileName(path("song.mp3"));
-    control.setCommand(QStringLiteral("Open"));
-    settle(500);
-    control.setCommand(QStringLiteral("Play"));
-    settle(200);
-    // Four seconds of the six-second song: the kernel counts the other
-    // player's time in ticks of 10 ms, a quarter of a percent of that.
-    const double cpuBefore = cpuSeconds();
-    const Clock::time_point start = Clock::now();
-    settle(4000);
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double cpuShare = 100.0 * cpu / (msSince(start) / 1000.0);
-    control.setCommand(QStringLiteral("Close"));
-    settle(300);
-    QProcess player;
-    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"),
-                                                  path("song.mp3")});
-    player.waitForStarted();
-    settle(700);
-    const double referenceBefore = cpuSecondsOf(player.processId());
-    const Clock::time_point referenceStart = Clock::now();
-    settle(4000);
-    const double referenceCpu = cpuSecondsOf(player.processId()) - referenceBefore;
-    const double referenceShare = 100.0 * referenceCpu / (msSince(referenceStart) / 1000.0);
-    player.kill();
-    player.waitForFinished();
-    std::printf("CPU while an MP3 plays: %.2f %% of one core; gst-play-1.0: %.2f %%; ratio %.2f (goal: at most 1.1)\n",
-                cpuShare, referenceShare, referenceShare > 0 ? cpuShare / referenceShare : 0.0);
+    if (!samples::makeSoundingClip(path("1080p.mp4"), &why, QSize(1920, 1080))) {
+        std::fprintf(stderr, "bench_media: could not make the 1080p clip: %s\n", qPrintable(why));
+        return 1;
+    }
+    for (const char* name : {"song.mp3", "1080p.mp4"}) {
+        const CpuShares shares = cpuWhilePlaying(control, path(name));
+        std::printf("CPU while %s plays: %.2f %% of one core; gst-play-1.0: %.2f %%; ratio %.2f (goal: at most 1.1)\n",
+                    name, shares.player, shares.reference, shares.reference > 0 ? shares.player / shares.reference : 0.0);
+    }
 
     for (const char* name : {"song.mp3", "clip.mpg", "song.wav"})
         std::printf("memory grown over 30 open, play, stop and close cycles, %s: %.0f kB (goal: at most 1024 kB)\n",

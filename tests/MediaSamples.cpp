@@ -166,7 +166,7 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
     return runFfmpeg(inputs + encoding, path, why);
 }
 
-bool makeSoundingClip(const QString& path, QString* why)
+bool makeSoundingClip(const QString& path, QString* why, QSize size)
 {
     const QString ending = path.section(QLatin1Char('.'), -1);
     const QMap<QString, QStringList> codecs{
@@ -191,7 +191,10 @@ bool makeSoundingClip(const QString& path, QString* why)
         return false;
     }
     return runFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("testsrc=duration=6:size=320x240:rate=25"), QStringLiteral("-f"),
+                                 QStringLiteral("testsrc=duration=6:size=%1x%2:rate=25")
+                                     .arg(size.width())
+                                     .arg(size.height()),
+                                 QStringLiteral("-f"),
                                  QStringLiteral("lavfi"), QStringLiteral("-i"),
                                  QStringLiteral("sine=frequency=440:duration=6:sample_rate=48000")} +
                          codecs.value(ending),

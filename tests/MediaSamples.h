@@ -42,11 +42,11 @@ bool makeNumberedVideo(const QString& path, const QString& kind, QString* why, i
 // The number a frame of such a video shows; -1 for no frame.
 int frameNumberShown(const QImage& frame);
 
-// Six seconds of 320x240 video with its sound, by the name's ending, as
-// others make them: VP9 and Opus in Matroska ("mkv"), H.264 and AAC in MP4
-// ("mp4"), Theora and Vorbis in Ogg ("ogv"), MPEG-2 and MPEG audio in an
-// MPEG program stream ("mpg"), Motion JPEG and PCM in AVI ("avi").
-bool makeSoundingClip(const QString& path, QString* why);
+// Six seconds of video (320x240 unless told) with its sound, by the name's
+// ending, as others make them: VP9 and Opus in Matroska ("mkv"), H.264 and
+// AAC in MP4 ("mp4"), Theora and Vorbis in Ogg ("ogv"), MPEG-2 and MPEG
+// audio in an MPEG program stream ("mpg"), Motion JPEG and PCM in AVI ("avi").
+bool makeSoundingClip(const QString& path, QString* why, QSize size = QSize(320, 240));
 // A small Matroska clip of the given seconds, picture and sound, with the
 // tags a downloaded video carries (title, artist, comment).
 bool makeTaggedClip(const QString& path, int seconds, QString* why);
