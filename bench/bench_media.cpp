@@ -318,7 +318,13 @@ CpuShares cpuWhilePlaying(media::MultimediaControl& control, const QString& file
     control.setCommand(QStringLiteral("Close"));
     settle(300);
     QProcess player;
-    player.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("-q"), file});
+    QStringList arguments{QStringLiteral("--no-interactive"), QStringLiteral("-q"), file};
+    // Without a display of its own, gst-play-1.0 turns its pictures into
+    // the player's format and drops them: what the player does beyond that
+    // is the copy to its window and the painting.
+    if (!file.endsWith(QLatin1String(".mp3")))
+        arguments.prepend(QStringLiteral("--videosink=videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"));
+    player.start(QStringLiteral("gst-play-1.0"), arguments);
     player.waitForStarted();
     settle(700);
     const double referenceBefore = cpuSecondsOf(player.processId());

@@ -10,7 +10,24 @@ namespace media {
 
 namespace {
 
-// A decoded video frame as a window draws it.
+// A decoded picture's buffer, mapped for as long as a QImage shows it.
+struct MappedPicture {
+    GstSample* sample = nullptr;
+    GstMapInfo map{};
+};
+
+void releasePicture(void* picture)
+{
+    auto* mapped = static_cast<MappedPicture*>(picture);
+    gst_buffer_unmap(gst_sample_get_buffer(mapped->sample), &mapped->map);
+    gst_sample_unref(mapped->sample);
+    delete mapped;
+}
+
+// A decoded video frame as a window draws it: the decoder's own pixels,
+// not a copy of them (a 1080p picture is 8 MB, 25 times a second). The
+// image is read only, and gives the buffer back when the last copy of it
+// goes.
 QImage frameOf(GstSample* sample)
 {
     GstVideoInfo info;
@@ -18,14 +35,15 @@ QImage frameOf(GstSample* sample)
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
         return {};
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+    auto* mapped = new MappedPicture;
+    if (!gst_buffer_map(buffer, &mapped->map, GST_MAP_READ)) {
+        delete mapped;
         return {};
-    const QImage frame = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
-                             .copy();
-    gst_buffer_unmap(buffer, &map);
-    return frame;
+    }
+    mapped->sample = gst_sample_ref(sample);
+    const uchar* pixels = mapped->map.data;
+    return QImage(pixels, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                  GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32, &releasePicture, mapped);
 }
 
 GstFlowReturn deliverFrame(GstSample* sample, VideoFrames* frames)

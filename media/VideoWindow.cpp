@@ -17,6 +17,15 @@ VideoWindow::VideoWindow(VideoFrames& frames) : m_frames(frames), m_centring(new
     connect(&frames, &VideoFrames::presented, this, &QWidget::show);
     // Guessed from the last window's frame until this one has its own.
     m_centring->onFramed([this] { fitPicture(m_frame.size()); });
+    // While pictures follow one another, a picture shown smaller is scaled
+    // quickly; the one that stays is scaled smoothly, once none follows it.
+    m_stillAfter.setSingleShot(true);
+    m_stillAfter.setInterval(120);
+    connect(&m_stillAfter, &QTimer::timeout, this, [this] {
+        m_moving = false;
+        if (m_frame.size() != size())
+            update();
+    });
 }
 
 void VideoWindow::fitPicture(QSize picture)
@@ -35,6 +44,8 @@ void VideoWindow::showFrame(const QImage& frame, qint64 streamNs)
 {
     if (frame.size() != m_frame.size())
         fitPicture(frame.size());
+    m_moving = m_stillAfter.isActive();
+    m_stillAfter.start();
     m_frame = frame;
     m_shownNs = streamNs;
     ++m_framesShown;
@@ -50,7 +61,7 @@ void VideoWindow::paintEvent(QPaintEvent*)
     } else if (m_frame.size() == size()) {
         painter.drawImage(0, 0, m_frame);
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_moving);
         painter.drawImage(rect(), m_frame);
     }
 }

@@ -3,6 +3,7 @@
 #include "VideoFrames.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -47,6 +48,9 @@ private:
     // window opened, and again at its video's size.
     platform::ScreenCentring* m_centring;
     int m_framesShown = 0;
+    // Pictures are coming one after another: the video plays.
+    bool m_moving = false;
+    QTimer m_stillAfter;
 };
 
 } // namespace media
